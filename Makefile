@@ -1,0 +1,31 @@
+# The two commands a newcomer types: `make run` and `make test`.
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+# Debian packages the build, the program and the tests need.
+PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux \
+            nlohmann-json3-dev libgtest-dev libbenchmark-dev xvfb xdotool python3 \
+            python3-numpy python3-scikit-rf python3-png
+
+.PHONY: run test build bench deps screenshots clean
+
+deps:
+	@bash tools/install-deps.sh $(PACKAGES)
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/kalvero
+
+test: build
+	cmake --build $(BUILD) -j $(JOBS) --target kalvero_tests
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target kalvero_bench
+	$(BUILD)/kalvero_bench
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+
+#include "common/complex.h"
+#include "platform/geometry.h"
+#include "platform/painter.h"
+
+namespace kalvero {
+
+struct State;
+
+// Reflection coefficient to chart-viewport pixel: x = 232 re + 234, y = -172 im + 173.
+[[nodiscard]] Complex gamma_to_viewport(Complex gamma);
+// The same taken to whole pixels (half to even); nullopt when not finite or not 16-bit.
+[[nodiscard]] std::optional<Point> gamma_to_pixel(Complex gamma);
+[[nodiscard]] Complex pixel_to_gamma(double x, double y);
+
+void reset_chart_screen(State& s);
+// Exclusive-or members: mask 15 and mask 10 at viewport (x, y); mask 8 at screen column x,
+// viewport row y. Pixels off the screen are skipped.
+void invert_pixel(State& s, int x, int y);
+void xor_pixel_mask10(State& s, int x, int y);
+void xor_pixel_mask8(State& s, int x, int y);
+void put_sprite(State& s, const Block& sprite, Point top_left, PutMode mode);
+
+void make_letter_sprites(State& s);
+void make_dot_sprites(State& s);
+void load_chart_picture(State& s);
+void draw_picture_layer(State& s, int layer);
+
+enum class Direction { up, down, left, right };
+void show_cursor(State& s);
+void move_cursor(State& s, Direction d);
+void update_cursor_readout(State& s);
+
+// Diagram switches.
+void build_q_circle_table(State& s);
+void toggle_layer(State& s, int layer);
+void toggle_q_circles(State& s);
+
+}  // namespace kalvero

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kalvero {
+
+// Nearest integer, a half going to the even neighbour. nullopt for NaN, infinities and
+// values outside the 16-bit range, so that no such value reaches an integer conversion.
+[[nodiscard]] std::optional<int> round_to_int16(double v);
+// The same rounding for values known to be finite and in range (asserts otherwise).
+[[nodiscard]] double round_half_even(double v);
+
+// The value of the longest leading part of `text` that forms a decimal number: optional
+// minus, digits with at most one point, optional exponent (E or e, optional minus, digits).
+// 0 when the text does not begin with a number.
+[[nodiscard]] double read_number(std::string_view text);
+
+// A number written through a picture such as "+#.####^^^^", "+###.##" or "#######.####".
+[[nodiscard]] std::string format_picture(double value, std::string_view picture);
+
+// The plain text form of a number: a sign position (blank or "-"), up to 16 significant
+// digits, the exponent form beyond that, one trailing blank. " 145.5 ", "-.125 ", " 0 ".
+[[nodiscard]] std::string plain_number_text(double value);
+// The same for a single-precision value: at most 7 significant digits.
+[[nodiscard]] std::string plain_number_text_single(float value);
+
+// v x factor when the `position`-th character (1-based) of plain_number_text(v) is "9".
+[[nodiscard]] double nudge_if_nine(double v, int position, double factor);
+// The read-out nudge: the seventh character, factor 1.00002.
+[[nodiscard]] inline double nudge_for_display(double v) { return nudge_if_nine(v, 7, 1.00002); }
+
+}  // namespace kalvero

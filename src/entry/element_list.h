@@ -1,0 +1,17 @@
+#pragma once
+
+namespace kalvero {
+
+struct State;
+
+enum class ShownValue { main, auxiliary };
+
+void draw_key_legend(State& s);
+void show_element_line(State& s, int slot, ShownValue which);
+void move_readout_to_cursor(State& s);
+void edit_element(State& s);
+void select_readout_row(State& s);
+void toggle_autotune_exclusion(State& s);
+void show_element_parameters(State& s);
+
+}  // namespace kalvero

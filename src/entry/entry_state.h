@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/painter.h"
+
+namespace kalvero {
+
+struct EntryState {
+    int field_row = 1;
+    int field_column = 1;
+    int field_end_column = 79;
+    std::string field_text;
+    double field_value = 0.0;
+
+    Block message_area_image;
+    int message_area_restore_enabled = 0;
+    Block element_parameter_box;
+
+    std::array<int, 9> autotune_excluded{};  // slots 1..8
+    int excluded_count = 0;
+};
+
+// How the start impedance was given, and the values as typed and as shown.
+struct StartState {
+    char start_kind = 0;  // 'C', 'I' or 'A'
+    char start_unit = 0;  // 'X', 'C', 'L' after 'I'; 'B', 'C', 'L' after 'A'
+    double start_entry_1 = 0.0;
+    double start_entry_2 = 0.0;
+    double start_shown_1 = 0.0;
+    double start_shown_2 = 0.0;
+    double start_magnitude = 0.0;
+    double start_phase_deg = 0.0;
+    double start_shown_mag = 0.0;
+    double start_shown_phase = 0.0;
+};
+
+}  // namespace kalvero

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/geometry.h"
+
+namespace kalvero {
+
+struct State;
+
+// The numeric line editor at (row, column) up to entry.field_end_column. Blocks until
+// Enter; sets entry.field_text and entry.field_value and returns the value.
+double read_number_field(State& s, int row, int column);
+
+// Blocking wait for one key (any key, extended keys included); returns it.
+std::string wait_for_key(State& s);
+
+void clear_message_area(State& s);
+void save_message_area(State& s);
+void restore_message_area(State& s);
+// Prints the question at the current text position, waits for one key, echoes it right
+// after the question (or at `echo_at` = {column, row}), pauses one second, returns the key.
+std::string ask_one_key(State& s, std::string_view question,
+                        std::optional<Point> echo_at = std::nullopt);
+// The yes/no prompt; returns the key pressed or "" when none came in time.
+std::string confirm_prompt(State& s);
+void show_buffer_full(State& s);
+void clear_status_cell(State& s);
+
+}  // namespace kalvero

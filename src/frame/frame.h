@@ -1,0 +1,22 @@
+#pragma once
+
+namespace kalvero {
+
+struct State;
+
+// Start-up, then the main loop until a confirmed quit. ProgramExit may come through.
+void run_program(State& s);
+void start_up(State& s);
+void start_new_network(State& s);
+// One pass of the main loop.
+void main_loop_pass(State& s);
+// Runs the handlers of every pending function-key press.
+void service_function_keys(State& s);
+
+// Configuration and language.
+void read_configuration(State& s);
+void settle_language(State& s);
+void set_key_repeat(State& s, int code);
+void apply_layer_colours(State& s);
+
+}  // namespace kalvero

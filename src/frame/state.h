@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "chart/chart_state.h"
+#include "entry/entry_state.h"
+#include "frame/config.h"
+#include "frame/text_table.h"
+#include "network/network_state.h"
+#include "network/readout_values.h"
+#include "platform/painter.h"
+#include "platform/platform.h"
+
+namespace kalvero {
+
+// State of the frame itself: the deferred read-out flag and the way out of the loop.
+struct FrameState {
+    int cursor_moved = 0;
+    bool quit_confirmed = false;
+    bool restart_requested = false;
+    std::array<Block, 3> chart_area_image;  // rows 0-116, 117-232, 233-348 of x 0..470
+};
+
+struct CalculatorState {
+    char calc_operation = '+';
+};
+
+struct AnalysisState {
+    int circle_pending = 0;
+};
+
+// Everything the program knows, owned in one place. Commands are functions taking it.
+struct State {
+    explicit State(Platform& p) : platform(p), screen(p.screen()), painter(p.screen()) {}
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    Platform& platform;
+    Screen& screen;
+    Painter painter;
+
+    Config config;
+    char language = 0;  // 'I' or 'E' once settled
+    const TextTable* text = nullptr;
+    [[nodiscard]] const TextTable& texts() const { return text ? *text : text_table(language); }
+
+    FrameState frame;
+    NetworkState net;
+    ReadoutValues readouts;  // as last computed, before any display nudge
+    ChartState chart;
+    EntryState entry;
+    StartState start;
+    CalculatorState calc;
+    AnalysisState analysis;
+};
+
+}  // namespace kalvero

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+
+#include "common/complex.h"
+
+namespace kalvero {
+
+inline constexpr int kMaxElements = 8;
+inline constexpr int kElementSlots = 11;   // slots 0..10, elements in 1..element_count
+inline constexpr int kNodeSlots = 21;      // nodes 0..20
+inline constexpr int kLocusRows = 211;     // rows 0..210: point p at rows 2p and 2p+1
+inline constexpr int kMaxPointsPerArc = 100;
+
+// Physical constants of the program, with the decimal values it has always used.
+inline constexpr double kPi = 3.1415927;
+inline constexpr double kTwoPi = 2.0 * kPi;
+inline constexpr double kDegreesPerRadian = 57.29578;
+inline constexpr double kDbPerNeper = 20.0 * 0.4342944819;  // return loss
+inline constexpr double kLineDbPerNeper = 8.68589;          // line attenuation
+inline constexpr double kDefaultLightSpeed = 299.792;       // metre per microsecond
+
+// One element slot. `type`: 'Z' R + jX, 'L', 'C', 'T' line or stub, 'M' transformer.
+// `conn`: 'S' / 'P' for Z, L, C; '0'..'4' for T; ' ' for M. 0 in an empty slot.
+struct Element {
+    char type = 0;
+    double value = 0.0;  // ohm, microhenry, picofarad, metre, or turns ratio
+    char conn = 0;
+    std::array<double, 3> reserved{};  // carried along, never read
+    double x_or_zline = 0.0;           // Z: series reactance, T: line impedance, ohm
+    double velocity_factor = 0.0;      // T
+    double loss_db_per_m = 0.0;        // T
+    friend bool operator==(const Element&, const Element&) = default;
+};
+
+struct NodeState {
+    double gamma_re = 0.0;
+    double gamma_im = 0.0;
+    // Node 0: a start impedance is set. Node i: element i's locus is on the screen.
+    bool locus_drawn = false;
+};
+
+// The one network in memory and the scalars that go with it.
+struct NetworkState {
+    std::array<Element, kElementSlots> elements{};
+    std::array<NodeState, kNodeSlots> nodes{};
+    // locus_store[i][row]: viewport coordinates of element i's plotted points (unrounded);
+    // column 0 rows 0 and 1 hold the start marker position.
+    std::array<std::array<double, kLocusRows>, kElementSlots> locus_store{};
+
+    double z0 = 0.0;
+    double fo_mhz = 1.0;
+    int element_count = 0;
+    int recompute_from = 0;
+    int recompute_to = 0;
+    int tuned_element = 0;
+    int readout_row = 9;
+    int readout_at_element = 0;
+    int start_mode = 0;
+    double points_per_arc = 20.0;
+    double drawn_points_per_arc = 20.0;
+    int tuning_step = 100;
+    int saved_tuning_step = 100;
+    int network_changed = 0;
+    Complex end_gamma{};
+    Complex end_pixel{};
+    Complex readout_gamma{};
+    int upper_readout_mode = 0;
+    int lower_readout_mode = 0;
+    int autotune_active = 0;
+    double q_weight = 0.0;
+    double q_penalty = 0.0;
+    double light_speed = kDefaultLightSpeed;
+
+    [[nodiscard]] Element& element(int slot) { return elements.at(slot); }
+    [[nodiscard]] const Element& element(int slot) const { return elements.at(slot); }
+    [[nodiscard]] bool start_set() const { return nodes[0].locus_drawn; }
+    [[nodiscard]] Complex node_gamma(int i) const { return {nodes.at(i).gamma_re, nodes.at(i).gamma_im}; }
+};
+
+}  // namespace kalvero

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace kalvero {
+
+struct State;
+
+void enter_z0(State& s);
+void enter_fo(State& s);
+void refresh_after_fo_change(State& s);
+
+}  // namespace kalvero

@@ -1,0 +1,65 @@
+#include "platform/screen.h"
+
+#include "platform/font.h"
+
+namespace kalvero {
+
+const std::array<std::uint8_t, 16> Screen::kDefaultPalette = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                             56, 57, 58, 59, 60, 61, 62, 63};
+
+Screen::Screen() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0) { reset_mode(); }
+
+void Screen::reset_mode() {
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    palette_ = kDefaultPalette;
+    ++changes_;
+}
+
+std::uint8_t Screen::pixel(int x, int y) const {
+    if (!contains(x, y)) return 0;
+    return pixels_[static_cast<std::size_t>(y) * kWidth + x];
+}
+
+void Screen::set_pixel(int x, int y, std::uint8_t index) {
+    if (!contains(x, y)) return;
+    pixels_[static_cast<std::size_t>(y) * kWidth + x] = index & 15;
+    ++changes_;
+}
+
+void Screen::xor_pixel(int x, int y, std::uint8_t mask) {
+    if (!contains(x, y)) return;
+    pixels_[static_cast<std::size_t>(y) * kWidth + x] ^= (mask & 15);
+    ++changes_;
+}
+
+void Screen::set_palette_entry(int index, int ega_colour) {
+    if (index < 0 || index > 15 || ega_colour < 0 || ega_colour > 63) return;
+    palette_[index] = static_cast<std::uint8_t>(ega_colour);
+    ++changes_;
+}
+
+Rgb Screen::ega_to_rgb(int ega) {
+    // Bits 5..0: secondary red, green, blue, then red, green, blue. A channel is two thirds
+    // for its primary bit and one third for its secondary bit.
+    auto channel = [ega](int primary_bit, int secondary_bit) {
+        int v = ((ega >> primary_bit) & 1) * 170 + ((ega >> secondary_bit) & 1) * 85;
+        return static_cast<std::uint8_t>(v);
+    };
+    return {channel(2, 5), channel(1, 4), channel(0, 3)};
+}
+
+void Screen::put_glyph(int row, int column, std::uint8_t code, std::uint8_t colour) {
+    if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;
+    const Glyph& g = glyph(code);
+    const int x0 = (column - 1) * kCellWidth;
+    const int y0 = (row - 1) * kCellHeight;
+    for (int r = 0; r < kCellHeight; ++r) {
+        std::uint8_t* line = &pixels_[static_cast<std::size_t>(y0 + r) * kWidth + x0];
+        for (int c = 0; c < kCellWidth; ++c) {
+            line[c] = (g[r] & (0x80 >> c)) ? static_cast<std::uint8_t>(colour & 15) : 0;
+        }
+    }
+    ++changes_;
+}
+
+}  // namespace kalvero
