@@ -1,0 +1,47 @@
+#include "platform/headless.h"
+
+namespace kalvero {
+
+HeadlessPlatform::HeadlessPlatform(std::vector<ScriptItem> script, long trailing_empty_polls)
+    : script_(script.begin(), script.end()), trailing_empty_polls_(trailing_empty_polls) {}
+
+void HeadlessPlatform::append(const std::vector<ScriptItem>& items) {
+    script_.insert(script_.end(), items.begin(), items.end());
+    empty_polls_after_script_ = 0;
+}
+
+std::string HeadlessPlatform::poll_key() {
+    ++poll_count;
+    // Function keys and outputs are taken by the same poll, which goes on to the next token.
+    while (!script_.empty()) {
+        ScriptItem item = std::move(script_.front());
+        script_.pop_front();
+        switch (item.kind) {
+            case ScriptItem::Kind::key:
+                return item.key;
+            case ScriptItem::Kind::idle:
+                return {};
+            case ScriptItem::Kind::function_key:
+                pending_function_keys_.push_back(item.function_key);
+                break;
+            case ScriptItem::Kind::output:
+                if (on_output) on_output(item.output, item.path);
+                break;
+        }
+    }
+    if (++empty_polls_after_script_ > trailing_empty_polls_) throw ProgramExit{0};
+    return {};
+}
+
+int HeadlessPlatform::take_function_key() {
+    if (pending_function_keys_.empty()) return 0;
+    const int k = pending_function_keys_.front();
+    pending_function_keys_.pop_front();
+    return k;
+}
+
+void HeadlessPlatform::printer_write(std::span<const std::uint8_t> bytes) {
+    printed.insert(printed.end(), bytes.begin(), bytes.end());
+}
+
+}  // namespace kalvero

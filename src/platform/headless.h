@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/key_script.h"
+#include "platform/platform.h"
+
+namespace kalvero {
+
+// The scripted front end: keys come from a key script, one per poll; beeps and waits are
+// only counted; printed bytes are collected. Once the script is used up and
+// `trailing_empty_polls` more polls came back empty, poll_key throws ProgramExit{0}.
+class HeadlessPlatform : public Platform {
+public:
+    explicit HeadlessPlatform(std::vector<ScriptItem> script = {}, long trailing_empty_polls = 2000);
+
+    void append(const std::vector<ScriptItem>& items);
+    [[nodiscard]] bool script_used_up() const { return script_.empty(); }
+
+    Screen& screen() override { return screen_; }
+    std::string poll_key() override;
+    int take_function_key() override;
+    void set_key_repeat(int rate_code) override { key_repeat_codes.push_back(rate_code); }
+    void printer_write(std::span<const std::uint8_t> bytes) override;
+    void end_print_job() override { ++print_jobs; }
+
+    // Called when the poll reaches a <Shot:>, <Text:> or <State:> token.
+    std::function<void(OutputKind, const std::string& path)> on_output;
+
+    std::vector<std::uint8_t> printed;
+    int print_jobs = 0;
+    std::vector<int> key_repeat_codes;
+    std::uint64_t poll_count = 0;
+
+protected:
+    void do_beep() override {}
+    void do_wait_seconds(int) override {}
+
+private:
+    Screen screen_;
+    std::deque<ScriptItem> script_;
+    std::deque<int> pending_function_keys_;
+    long trailing_empty_polls_;
+    long empty_polls_after_script_ = 0;
+};
+
+}  // namespace kalvero
