@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace kalvero {
+
+struct WindowOptions {
+    std::string printer_path;  // empty: each print job goes to a new kalvero-print-NNN.prn
+};
+
+// The SDL2 window front end. Returns nullptr and sets `error` when no window can be opened.
+[[nodiscard]] std::unique_ptr<Platform> make_sdl_platform(const WindowOptions& options,
+                                                          std::string& error);
+
+}  // namespace kalvero
