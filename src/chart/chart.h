@@ -1,8 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 
 #include "common/complex.h"
+#include "chart/chart_state.h"
 #include "platform/geometry.h"
 #include "platform/painter.h"
 
@@ -26,7 +28,11 @@ void put_sprite(State& s, const Block& sprite, Point top_left, PutMode mode);
 
 void make_letter_sprites(State& s);
 void make_dot_sprites(State& s);
+// kvz.pic from the current directory, else from the data installed beside the program.
 void load_chart_picture(State& s);
+// Reads one memory-image file into the buffer (words it does not reach are left alone).
+// False only when the file cannot be opened; a foreign or short header loads nothing.
+bool load_chart_picture_file(ChartPicture& picture, const std::filesystem::path& path);
 void draw_picture_layer(State& s, int layer);
 
 enum class Direction { up, down, left, right };

@@ -1,22 +1,212 @@
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
 #include "chart/chart.h"
+#include "chart/readouts.h"
+#include "common/numbers.h"
+#include "entry/element_list.h"
+#include "entry/message_area.h"
 #include "frame/state.h"
 
 namespace kalvero {
 
+namespace {
+
+constexpr int kRowMarkerBase = 1000;  // a word of 1000 + r selects viewport row r
+constexpr std::size_t kHeaderBytes = 7;
+constexpr std::uint8_t kMemoryImageSignature = 0xFD;
+
+// Cursor range: the bounding box of the chart circle.
+constexpr int kCursorMinX = 2, kCursorMaxX = 466;
+constexpr int kCursorMinY = 1, kCursorMaxY = 345;
+
+// XOR at a screen pixel given as viewport-relative arguments; pixels off the screen are
+// skipped. The viewport clip is deliberately not applied.
+void xor_screen_pixel(State& s, int screen_x, int screen_y, std::uint8_t mask) {
+    if (!Screen::contains(screen_x, screen_y)) return;
+    s.screen.xor_pixel(screen_x, screen_y, mask);
+}
+
+// Adds one, saturating, so that an argument at the top of the int range cannot overflow.
+int plus_one(int v) { return v == std::numeric_limits<int>::max() ? v : v + 1; }
+
+// A captured text sprite keeps only the printed cells: sprite rows 0..12 (glyph rows 1..13)
+// of the first `characters` cells. Everything else is 0 whatever the screen held there.
+void keep_printed_cells(Block& b, int characters) {
+    constexpr int kGlyphRowsInSprite = Screen::kCellHeight - 1;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+            if (y >= kGlyphRowsInSprite || x >= characters * Screen::kCellWidth)
+                b.pixels[static_cast<std::size_t>(y) * b.width + x] = 0;
+}
+
+Block make_text_sprite(State& s, std::string_view text, std::uint8_t colour, int bottom_row) {
+    s.painter.print_at(1, 1, text, colour);
+    Block b = s.painter.get_block({0, 1}, {15, bottom_row});
+    keep_printed_cells(b, static_cast<int>(text.size()));
+    return b;
+}
+
+Block make_dot(State& s, std::uint8_t colour) {
+    s.painter.pset(10, 10, colour);
+    Block b = s.painter.get_block({10, 10}, {10, 10});
+    s.painter.clear_clip();
+    return b;
+}
+
+std::filesystem::path executable_directory() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return exe.parent_path();
+}
+
+}  // namespace
+
 Complex gamma_to_viewport(Complex g) { return {232.0 * g.re + 234.0, -172.0 * g.im + 173.0}; }
-std::optional<Point> gamma_to_pixel(Complex) { return std::nullopt; }
+
+std::optional<Point> gamma_to_pixel(Complex gamma) {
+    const Complex v = gamma_to_viewport(gamma);
+    const std::optional<int> x = round_to_int16(v.re);
+    const std::optional<int> y = round_to_int16(v.im);
+    if (!x || !y) return std::nullopt;
+    return Point{*x, *y};
+}
+
 Complex pixel_to_gamma(double x, double y) { return {(x - 234.0) / 232.0, -(y - 173.0) / 172.0}; }
-void reset_chart_screen(State&) {}
-void invert_pixel(State&, int, int) {}
-void xor_pixel_mask10(State&, int, int) {}
-void xor_pixel_mask8(State&, int, int) {}
-void put_sprite(State&, const Block&, Point, PutMode) {}
-void make_letter_sprites(State&) {}
-void make_dot_sprites(State&) {}
-void load_chart_picture(State&) {}
-void draw_picture_layer(State&, int) {}
-void show_cursor(State&) {}
-void move_cursor(State&, Direction) {}
-void update_cursor_readout(State&) {}
+
+void reset_chart_screen(State& s) {
+    s.screen.reset_mode();
+    s.painter.use_full_screen();
+    s.painter.box({0, 0}, {471, 349}, 14);
+    s.painter.use_chart_viewport();
+}
+
+void invert_pixel(State& s, int x, int y) { xor_screen_pixel(s, plus_one(x), plus_one(y), 15); }
+
+void xor_pixel_mask10(State& s, int x, int y) { xor_screen_pixel(s, plus_one(x), plus_one(y), 10); }
+
+void xor_pixel_mask8(State& s, int x, int y) { xor_screen_pixel(s, x, plus_one(y), 8); }
+
+void put_sprite(State& s, const Block& sprite, Point top_left, PutMode mode) {
+    if (sprite.empty()) return;
+    s.painter.put_block(sprite, top_left, mode);
+}
+
+void make_letter_sprites(State& s) {
+    Painter::Guard guard(s.painter);
+    s.painter.use_full_screen();
+    ChartSprites& sp = s.chart.sprites;
+    sp.indicator_z = make_text_sprite(s, "Z", 1, 15);
+    sp.indicator_y = make_text_sprite(s, "Y", 2, 15);
+    sp.indicator_r = make_text_sprite(s, "R", 4, 15);
+    sp.indicator_q = make_text_sprite(s, "Q", 8, 15);
+    constexpr std::array<std::string_view, 4> kLabels{".5", "1 ", "2 ", "5 "};
+    for (std::size_t k = 0; k < kLabels.size(); ++k)
+        sp.q_labels[k] = make_text_sprite(s, kLabels[k], 8, 30);
+    s.painter.print_at(1, 1, "  ");
+    s.painter.set_colour(15);
+}
+
+void make_dot_sprites(State& s) {
+    Painter::Guard guard(s.painter);
+    s.painter.use_chart_viewport();
+    ChartSprites& sp = s.chart.sprites;
+    sp.cursor_dot = make_dot(s, 15);
+    sp.circle_dot = make_dot(s, 2);
+    sp.end_marker_dot = make_dot(s, 14);
+    sp.mark_dot = make_dot(s, 10);
+    s.painter.box({10, 10}, {12, 12}, 12);
+    sp.start_marker_box = s.painter.get_block({10, 10}, {12, 12});
+    s.painter.clear_clip();
+}
+
+bool load_chart_picture_file(ChartPicture& picture, const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::array<char, kHeaderBytes> header{};
+    in.read(header.data(), header.size());
+    if (static_cast<std::size_t>(in.gcount()) != header.size()) return true;
+    if (static_cast<std::uint8_t>(header[0]) != kMemoryImageSignature) return true;
+    const std::size_t declared = static_cast<std::uint8_t>(header[5]) |
+                                 (static_cast<std::size_t>(static_cast<std::uint8_t>(header[6])) << 8);
+    constexpr std::size_t kBufferBytes = sizeof(picture.words);
+    const std::size_t wanted = declared < kBufferBytes ? declared : kBufferBytes;
+
+    std::array<char, kBufferBytes> data{};
+    in.read(data.data(), static_cast<std::streamsize>(wanted));
+    const std::size_t got = static_cast<std::size_t>(in.gcount());
+    // Only whole words are taken; a lone trailing byte is dropped.
+    for (std::size_t i = 0; i + 1 < got; i += 2) {
+        const auto lo = static_cast<std::uint8_t>(data[i]);
+        const auto hi = static_cast<std::uint8_t>(data[i + 1]);
+        picture.words[i / 2] = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+    }
+    return true;
+}
+
+void load_chart_picture(State& s) {
+    // The current directory first; then the data that is installed with the program.
+    if (load_chart_picture_file(s.chart.picture, "kvz.pic")) return;
+    const std::filesystem::path exe_dir = executable_directory();
+    if (exe_dir.empty()) return;
+    if (load_chart_picture_file(s.chart.picture, exe_dir / "data" / "kvz.pic")) return;
+    (void)load_chart_picture_file(s.chart.picture, exe_dir / ".." / "share" / "kalvero" / "kvz.pic");
+}
+
+void draw_picture_layer(State& s, int layer) {
+    if (layer < 0 || layer > 2) return;
+    const int last = s.chart.picture.layer_lengths[static_cast<std::size_t>(layer)];
+    const int end = last < kPictureLayerWords - 1 ? last : kPictureLayerWords - 1;
+    const auto mask = static_cast<std::uint8_t>(1 << layer);
+    const std::int16_t* words = &s.chart.picture.words[static_cast<std::size_t>(layer) * kPictureLayerWords];
+    int row = 0;
+    for (int i = 0; i <= end; ++i) {
+        const int w = words[i];
+        if (w >= kRowMarkerBase) {
+            row = w - (kRowMarkerBase - 1);
+        } else if (w >= 0 && w < Screen::kWidth && row < Screen::kHeight) {
+            s.screen.xor_pixel(w, row, mask);
+        }
+    }
+}
+
+void show_cursor(State& s) {
+    invert_pixel(s, s.chart.cursor_x, s.chart.cursor_y);
+    update_cursor_readout(s);
+}
+
+void move_cursor(State& s, Direction d) {
+    ChartState& c = s.chart;
+    int x = c.cursor_x, y = c.cursor_y;
+    bool allowed = false;
+    switch (d) {
+        case Direction::up: allowed = --y >= kCursorMinY; break;
+        case Direction::down: allowed = ++y <= kCursorMaxY; break;
+        case Direction::left: allowed = --x >= kCursorMinX; break;
+        case Direction::right: allowed = ++x <= kCursorMaxX; break;
+    }
+    if (allowed) {
+        // The cursor dot is one pixel of colour 15 drawn by XOR: the same as inverting it.
+        invert_pixel(s, c.cursor_x, c.cursor_y);
+        c.cursor_x = x;
+        c.cursor_y = y;
+        invert_pixel(s, c.cursor_x, c.cursor_y);
+    }
+    c.mark_x = c.cursor_x;
+    c.mark_y = c.cursor_y;
+}
+
+void update_cursor_readout(State& s) {
+    clear_status_cell(s);
+    if (s.net.readout_row != 9) move_readout_to_cursor(s);
+    s.net.readout_gamma = pixel_to_gamma(s.chart.cursor_x, s.chart.cursor_y);
+    compute_readouts(s);
+}
 
 }  // namespace kalvero
