@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kalvero {
+
+// AT typematic rate codes: 0 is the fastest (30 per second), 31 the slowest (2 per second).
+// A code outside 0..31 means "leave the keyboard's own repeat alone".
+inline constexpr int kTypematicDelayMs = 250;
+[[nodiscard]] constexpr bool is_typematic_code(int code) { return code >= 0 && code <= 31; }
+// Time between two repeats for a code in 0..31, in milliseconds.
+[[nodiscard]] double typematic_period_ms(int code);
+[[nodiscard]] double typematic_rate_per_s(int code);
+
+// Repeat timing of the one key held down: the first repeat comes after the delay, then one
+// per period. After a long stall only a keyboard buffer's worth of repeats is delivered.
+class TypematicRepeater {
+public:
+    static constexpr int kMaxBurst = 15;
+
+    void set_code(int code) { period_ms_ = typematic_period_ms(code); }
+    void press(std::int64_t now_ms);
+    void release() { held_ = false; }
+    [[nodiscard]] bool held() const { return held_; }
+    // Repeats that fell due up to now_ms; the schedule moves past them.
+    [[nodiscard]] int take_due(std::int64_t now_ms);
+    // Milliseconds until the next repeat (0 when one is due), or -1 when no key is held.
+    [[nodiscard]] std::int64_t ms_until_next(std::int64_t now_ms) const;
+
+private:
+    double period_ms_ = 1000.0 / 30.0;
+    double next_ms_ = 0;
+    bool held_ = false;
+};
+
+// Keeps a program that polls in a tight loop from spinning a core: after a run of empty
+// polls with (almost) no work between them, each further empty poll rests a little,
+// returning at once when input arrives. Work between polls (a sweep step) ends the run.
+class IdleThrottle {
+public:
+    static constexpr int kEmptyPollsBeforeRest = 20;
+    static constexpr std::int64_t kBusyGapUs = 50;
+    static constexpr int kRestMs = 4;
+
+    // One poll: whether it found a key, and how long the caller worked since the last poll
+    // returned. Returns the milliseconds to rest before this poll returns (0: none).
+    [[nodiscard]] int on_poll(bool got_key, std::int64_t caller_us);
+
+private:
+    int idle_run_ = 0;
+};
+
+// At most one frame per kMinFrameMs; a frame only when the picture or the window changed.
+class FramePacer {
+public:
+    static constexpr int kMinFrameMs = 16;
+
+    [[nodiscard]] bool due(std::int64_t now_ms, bool dirty) const {
+        return dirty && (!any_ || now_ms - last_ms_ >= kMinFrameMs);
+    }
+    // Milliseconds until a dirty picture may be shown.
+    [[nodiscard]] std::int64_t ms_until_allowed(std::int64_t now_ms) const;
+    void presented(std::int64_t now_ms) {
+        any_ = true;
+        last_ms_ = now_ms;
+    }
+
+private:
+    bool any_ = false;
+    std::int64_t last_ms_ = 0;
+};
+
+}  // namespace kalvero
