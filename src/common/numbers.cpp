@@ -1,13 +1,255 @@
 #include "common/numbers.h"
 
-namespace kalvero {
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 
-std::optional<int> round_to_int16(double) { return std::nullopt; }
-double round_half_even(double v) { return v; }
-double read_number(std::string_view) { return 0.0; }
-std::string format_picture(double, std::string_view) { return {}; }
-std::string plain_number_text(double) { return {}; }
-std::string plain_number_text_single(float) { return {}; }
-double nudge_if_nine(double v, int, double) { return v; }
+namespace kalvero {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// |v| rounded to `significant` digits: d1 d2 ... and the power of ten of d1.
+struct Decimal {
+    std::string digits;
+    int exp10 = 0;
+};
+
+Decimal to_decimal(double magnitude, int significant) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
+                                 std::max(0, significant - 1));
+    Decimal d;
+    const char* p = buf;
+    for (; p != r.ptr && *p != 'e'; ++p)
+        if (*p != '.') d.digits.push_back(*p);
+    if (p != r.ptr) std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, d.exp10);
+    return d;
+}
+
+std::string exponent_text(int e, int min_digits) {
+    std::string digits = std::to_string(e < 0 ? -e : e);
+    if (static_cast<int>(digits.size()) < min_digits)
+        digits.insert(0, static_cast<std::size_t>(min_digits) - digits.size(), '0');
+    return std::string("E") + (e < 0 ? '-' : '+') + digits;
+}
+
+// Right-aligned in `width`, or the whole text behind a "%" when it does not fit.
+std::string fit(std::string text, int width) {
+    if (static_cast<int>(text.size()) > width) return "%" + text;
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+struct Picture {
+    bool sign = false;
+    int int_digits = 0;
+    bool point = false;
+    int frac_digits = 0;
+    bool exponent = false;
+    std::string_view rest;  // anything after the number, copied as it stands
+};
+
+Picture parse_picture(std::string_view p) {
+    Picture pic;
+    std::size_t i = 0;
+    if (i < p.size() && p[i] == '+') pic.sign = true, ++i;
+    while (i < p.size() && p[i] == '#') ++pic.int_digits, ++i;
+    if (i < p.size() && p[i] == '.') {
+        pic.point = true;
+        ++i;
+        while (i < p.size() && p[i] == '#') ++pic.frac_digits, ++i;
+    }
+    if (p.substr(i, 4) == "^^^^") pic.exponent = true, i += 4;
+    pic.rest = p.substr(i);
+    return pic;
+}
+
+std::string sign_text(const Picture& pic, bool negative) {
+    if (pic.sign) return negative ? "-" : "+";
+    return negative ? "-" : "";
+}
+
+std::string format_fixed(double v, const Picture& pic) {
+    const int width = (pic.sign ? 1 : 0) + pic.int_digits + (pic.point ? 1 : 0) + pic.frac_digits;
+    // Large enough for every finite double (309 digits) and any sensible number of decimals.
+    char buf[400];
+    const int frac = std::min(pic.frac_digits, 60);
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, frac);
+    const std::string text(buf, r.ptr);
+    const std::size_t dot = text.find('.');
+    std::string whole = text.substr(0, dot);
+    const std::string decimals = dot == std::string::npos ? "" : text.substr(dot + 1);
+    const bool rounded_zero =
+        std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '.'; });
+    if (whole == "0" && pic.int_digits == 0) whole.clear();
+    std::string body = sign_text(pic, v < 0 && !rounded_zero) + whole;
+    if (pic.point) body += "." + decimals;
+    return fit(body, width);
+}
+
+std::string format_exponent(double v, const Picture& pic) {
+    const int lead = pic.int_digits;
+    const int significant = std::max(1, lead + pic.frac_digits);
+    const int mantissa_width =
+        (pic.sign ? 1 : 0) + lead + (pic.point ? 1 : 0) + pic.frac_digits;
+    std::string digits;
+    int shown_exp = 0;
+    if (v == 0) {
+        digits.assign(static_cast<std::size_t>(significant), '0');
+    } else {
+        const Decimal d = to_decimal(std::fabs(v), significant);
+        digits = d.digits;
+        shown_exp = d.exp10 - (lead - 1);
+    }
+    std::string mantissa;
+    if (v == 0 && lead > 1) {
+        // Zero fills only the last digit position before the point; the rest are blanks.
+        mantissa = sign_text(pic, false) + "0";
+    } else {
+        mantissa = sign_text(pic, v < 0) + digits.substr(0, static_cast<std::size_t>(lead));
+    }
+    if (pic.point) mantissa += "." + digits.substr(static_cast<std::size_t>(std::min(lead, significant)));
+    if (static_cast<int>(mantissa.size()) < mantissa_width)
+        mantissa.insert(0, static_cast<std::size_t>(mantissa_width) - mantissa.size(), ' ');
+    return mantissa + exponent_text(shown_exp, 2);
+}
+
+// Sign position, the digits, one trailing blank; exponent form when the fixed form would
+// need more than `max_digits` digits before the point or places after it.
+std::string plain_text(double v, int max_digits, int exp_digits) {
+    if (std::isnan(v)) return " NAN ";
+    if (std::isinf(v)) return v > 0 ? " INF " : "-INF ";
+    if (v == 0) return " 0 ";
+    std::string out(1, v < 0 ? '-' : ' ');
+    Decimal d = to_decimal(std::fabs(v), max_digits);
+    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+    const int k = static_cast<int>(d.digits.size());
+    const int e = d.exp10;
+    const int places = std::max(0, k - (e + 1));
+    if (e + 1 > max_digits || places > max_digits) {
+        out += d.digits[0];
+        if (k > 1) out += "." + d.digits.substr(1);
+        out += exponent_text(e, exp_digits);
+    } else if (e >= 0) {
+        const auto whole = static_cast<std::size_t>(e + 1);
+        if (d.digits.size() <= whole) {
+            out += d.digits + std::string(whole - d.digits.size(), '0');
+        } else {
+            out += d.digits.substr(0, whole) + "." + d.digits.substr(whole);
+        }
+    } else {
+        out += "." + std::string(static_cast<std::size_t>(-e - 1), '0') + d.digits;
+    }
+    out += ' ';
+    return out;
+}
+
+}  // namespace
+
+double round_half_even(double v) {
+    if (!std::isfinite(v)) return v;
+    const double fl = std::floor(v);
+    const double diff = v - fl;  // exact: below 2^52 the subtraction loses nothing, above it v is whole
+    if (diff > 0.5) return fl + 1;
+    if (diff < 0.5) return fl;
+    return std::fmod(fl, 2.0) == 0 ? fl : fl + 1;
+}
+
+std::optional<int> round_to_int16(double v) {
+    if (!std::isfinite(v)) return std::nullopt;
+    const double r = round_half_even(v);
+    if (r < -32768.0 || r > 32767.0) return std::nullopt;
+    return static_cast<int>(r);
+}
+
+NumberRead read_number_prefix(std::string_view t) {
+    const std::size_t n = t.size();
+    std::size_t i = 0;
+    const bool negative = i < n && t[i] == '-';
+    if (negative) ++i;
+    const std::size_t int_start = i;
+    while (i < n && is_digit(t[i])) ++i;
+    const std::size_t int_end = i;
+    std::size_t frac_start = i, frac_end = i;
+    if (i < n && t[i] == '.') {
+        frac_start = frac_end = i + 1;
+        while (frac_end < n && is_digit(t[frac_end])) ++frac_end;
+        if (frac_end > frac_start || int_end > int_start) i = frac_end;
+    }
+    if (int_end == int_start && frac_end == frac_start) return {};
+    long exponent = 0;
+    if (i < n && (t[i] == 'E' || t[i] == 'e')) {
+        std::size_t j = i + 1;
+        const bool exp_negative = j < n && t[j] == '-';
+        // A plus sign is accepted too, so that the exponent form of plain_number_text reads back.
+        if (j < n && (t[j] == '-' || t[j] == '+')) ++j;
+        const std::size_t digits_start = j;
+        while (j < n && is_digit(t[j])) {
+            exponent = std::min(exponent * 10 + (t[j] - '0'), 1'000'000L);
+            ++j;
+        }
+        if (j > digits_start) {
+            i = j;
+            if (exp_negative) exponent = -exponent;
+        } else {
+            exponent = 0;
+        }
+    }
+    NumberRead result;
+    result.length = i;
+    const auto r = std::from_chars(t.data(), t.data() + i, result.value, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Decide overflow or underflow from the power of ten of the first non-zero digit.
+        std::size_t first = int_start;
+        while (first < int_end && t[first] == '0') ++first;
+        long magnitude = 0;
+        if (first < int_end) {
+            magnitude = static_cast<long>(int_end - first) - 1 + exponent;
+        } else {
+            std::size_t z = frac_start;
+            while (z < frac_end && t[z] == '0') ++z;
+            magnitude = -static_cast<long>(z - frac_start) - 1 + exponent;
+        }
+        const double big = std::numeric_limits<double>::max();
+        result.value = magnitude > 0 ? (negative ? -big : big) : 0.0;
+    } else if (r.ec != std::errc{}) {
+        result.value = 0.0;
+    }
+    return result;
+}
+
+double read_number(std::string_view text) { return read_number_prefix(text).value; }
+
+std::string format_picture(double value, std::string_view picture) {
+    const Picture pic = parse_picture(picture);
+    std::string out;
+    if (!std::isfinite(value)) {
+        const int width = static_cast<int>(picture.size() - pic.rest.size());
+        out = fit(std::isnan(value) ? "NAN" : sign_text(pic, value < 0) + "INF", width);
+    } else {
+        out = pic.exponent ? format_exponent(value, pic) : format_fixed(value, pic);
+    }
+    out += pic.rest;
+    return out;
+}
+
+std::string plain_number_text(double value) { return plain_text(value, 16, 3); }
+
+// Single precision: at most 7 significant digits, the exponent form when the fixed form would
+// need more than 7 digits before the point or more than 7 places after it, and a two-digit
+// exponent ("1.234568E+07"), which covers the whole single-precision range.
+std::string plain_number_text_single(float value) {
+    return plain_text(static_cast<double>(value), 7, 2);
+}
+
+double nudge_if_nine(double v, int position, double factor) {
+    if (!std::isfinite(v) || position < 1) return v;
+    const std::string text = plain_number_text(v);
+    if (position > static_cast<int>(text.size())) return v;
+    return text[static_cast<std::size_t>(position) - 1] == '9' ? v * factor : v;
+}
 
 }  // namespace kalvero

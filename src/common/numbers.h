@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,14 @@ namespace kalvero {
 // minus, digits with at most one point, optional exponent (E or e, optional minus, digits).
 // 0 when the text does not begin with a number.
 [[nodiscard]] double read_number(std::string_view text);
+// The same, also telling how many characters formed the number (0: none, value 0).
+// A value beyond the double range reads as the largest finite double with its sign; one
+// too small to represent reads as 0.
+struct NumberRead {
+    double value = 0.0;
+    std::size_t length = 0;
+};
+[[nodiscard]] NumberRead read_number_prefix(std::string_view text);
 
 // A number written through a picture such as "+#.####^^^^", "+###.##" or "#######.####".
 [[nodiscard]] std::string format_picture(double value, std::string_view picture);
