@@ -1,12 +1,327 @@
 #include "frame/frame.h"
+
+#include <exception>
+#include <optional>
+#include <string_view>
+
+#include "chart/chart.h"
+#include "chart/readouts.h"
+#include "entry/element_list.h"
+#include "entry/message_area.h"
+#include "entry/start_impedance.h"
+#include "frame/help.h"
 #include "frame/state.h"
+#include "network/recompute.h"
+#include "network/reference_entry.h"
+#include "network/tuning.h"
+#include "output/schematic.h"
 
 namespace kalvero {
 
-void run_program(State&) {}
-void start_up(State&) {}
-void start_new_network(State&) {}
-void main_loop_pass(State&) {}
-void service_function_keys(State&) {}
+// Commands whose subsystems are not in the program yet. Their keys are matched like every
+// other command key, so the main loop already behaves as it will; each body is wired to its
+// subsystem when that lands.
+namespace unbuilt {
+void frequency_sweep(State&) {}
+void erase_marks(State&) {}
+void monte_carlo(State&) {}
+void autotune(State&) {}
+void circle_command(State&) {}
+void delete_last_circle(State&) {}
+void mark_point(State&) {}
+void hardcopy_menu(State&) {}
+void complex_calculator(State&) {}
+void set_points_per_arc(State&) {}
+void load_network(State&) {}
+void save_network(State&) {}
+}  // namespace unbuilt
+
+namespace {
+
+constexpr int kCursorHomeX = 234;
+constexpr int kCursorHomeY = 173;
+constexpr char kCtrlP = 16, kCtrlR = 18, kCtrlS = 19;
+
+// The tuning letters: position i (0..7) belongs to element i + 1.
+constexpr std::string_view kValueUpKeys = "ASDFGHJK";
+constexpr std::string_view kValueDownKeys = "ZXCVBNM,";
+constexpr std::string_view kAuxUpKeys = "asdfghjk";
+constexpr std::string_view kAuxDownKeys = "zxcvbnm;";
+
+// A failing step is abandoned and the program goes on with the next one. Expected
+// conditions (missing files, bad numbers) are handled as values inside the steps; this
+// only keeps an unforeseen fault from ending the program. ProgramExit is not a
+// std::exception and passes through.
+template <class F>
+bool run_guarded(F&& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// One step of start-up or of a new network, followed by the pending function keys.
+template <class F>
+void step(State& s, F&& body) {
+    run_guarded(body);
+    service_function_keys(s);
+}
+
+// A command that failed half-way still leaves what every command leaves on return: the
+// chart viewport active and the colour white.
+template <class F>
+void run_command(State& s, F&& command) {
+    if (!run_guarded(command)) {
+        s.painter.use_chart_viewport();
+        s.painter.set_colour(15);
+    }
+}
+
+void run_function_key(State& s, int key) {
+    switch (key) {
+        case 1: toggle_layer(s, 0); break;
+        case 2: toggle_layer(s, 1); break;
+        case 3: toggle_layer(s, 2); break;
+        case 4: toggle_q_circles(s); break;
+        case 5: enter_fo(s); break;
+        case 6: select_readout_row(s); break;
+        case 7: cycle_tuning_step(s); break;
+        case 8: edit_element(s); break;
+        case 9: set_start_at_cursor(s); break;
+        case 10: unbuilt::monte_carlo(s); break;
+        default: break;
+    }
+}
+
+bool is_yes(const std::string& answer) { return answer == "y" || answer == "Y"; }
+
+void quit_command(State& s) {
+    if (!is_yes(confirm_prompt(s))) return;
+    if (s.config.exit_repeat_code < 32) set_key_repeat(s, s.config.exit_repeat_code);
+    s.frame.quit_confirmed = true;
+}
+
+// The new network returns here and the main loop goes on with it.
+void restart_command(State& s) {
+    if (is_yes(confirm_prompt(s))) start_new_network(s);
+}
+
+std::optional<Direction> arrow_direction(int scan_code) {
+    switch (scan_code) {
+        case scan::kUp: return Direction::up;
+        case scan::kDown: return Direction::down;
+        case scan::kRight: return Direction::right;
+        case scan::kLeft: return Direction::left;
+        default: return std::nullopt;
+    }
+}
+
+// Element 1..8 of a tuning letter in `keys`, or 0.
+int tuning_element(std::string_view keys, char key) {
+    const auto i = keys.find(key);
+    return i == std::string_view::npos ? 0 : static_cast<int>(i) + 1;
+}
+
+enum class Match { none, command, help };
+
+// The main-loop key table. One-character keys only; extended keys match nothing here.
+Match dispatch_key(State& s, const std::string& key) {
+    if (key.size() != 1) return Match::none;
+    const char k = key[0];
+
+    using Tune = void (*)(State&, int);
+    const struct {
+        std::string_view keys;
+        Tune tune;
+    } tuning[] = {{kValueUpKeys, tune_value_up},
+                  {kValueDownKeys, tune_value_down},
+                  {kAuxUpKeys, tune_aux_up},
+                  {kAuxDownKeys, tune_aux_down}};
+    for (const auto& row : tuning) {
+        if (const int e = tuning_element(row.keys, k); e != 0) {
+            s.net.tuned_element = e;
+            run_command(s, [&] { row.tune(s, e); });
+            return Match::command;
+        }
+    }
+
+    void (*command)(State&) = nullptr;
+    switch (k) {
+        case kCtrlP: command = unbuilt::set_points_per_arc; break;
+        case kCtrlR: command = unbuilt::load_network; break;
+        case kCtrlS: command = unbuilt::save_network; break;
+        case '#': command = unbuilt::autotune; break;
+        case 'T': command = unbuilt::circle_command; break;
+        case 't': command = unbuilt::delete_last_circle; break;
+        case '+':
+        case '-':
+            // The frequency keys recompute by themselves; nothing is left deferred.
+            s.net.tuned_element = 0;
+            run_command(s, [&] { k == '+' ? tune_value_up(s, 0) : tune_value_down(s, 0); });
+            s.net.network_changed = 0;
+            return Match::command;
+        case '=': command = schematic_view; break;
+        case '^': command = unbuilt::erase_marks; break;
+        case 'P': command = step_lower_readout_mode; break;
+        case 'O': command = step_upper_readout_mode; break;
+        case 'I': command = enter_start_impedance; break;
+        case 'Y': command = unbuilt::mark_point; break;
+        case 'W': command = unbuilt::hardcopy_menu; break;
+        case 'U': command = show_element_parameters; break;
+        case '!': command = unbuilt::frequency_sweep; break;
+        case '/': command = toggle_autotune_exclusion; break;
+        case '$': command = unbuilt::complex_calculator; break;
+        case 'r': command = restart_command; break;
+        case 'q': command = quit_command; break;
+        case '?':
+            run_command(s, [&] { help_command(s); });
+            return Match::help;
+        default: return Match::none;
+    }
+    run_command(s, [&] { command(s); });
+    return Match::command;
+}
+
+}  // namespace
+
+std::string wait_for_any_key(State& s) {
+    for (;;) {
+        std::string key = s.platform.poll_key();
+        if (!key.empty()) return key;
+    }
+}
+
+void service_function_keys(State& s) {
+    if (!s.frame.function_keys_bound) return;
+    while (const int key = s.platform.take_function_key()) {
+        run_command(s, [&] { run_function_key(s, key); });
+    }
+}
+
+void start_up(State& s) {
+    // The tables have their fixed capacities in State, and the constants are compile-time.
+    step(s, [&] {
+        s.screen.reset_mode();
+        s.painter.use_full_screen();
+    });
+    step(s, [&] { build_q_circle_table(s); });
+    step(s, [&] {
+        make_letter_sprites(s);
+        s.painter.set_colour(15);
+    });
+    step(s, [&] {
+        s.config = Config{};
+        s.calc.calc_operation = '+';
+        s.entry.field_end_column = 79;
+        s.net.tuning_step = 100;
+        s.net.saved_tuning_step = 100;
+    });
+    step(s, [&] { read_configuration(s); });
+    step(s, [&] {
+        if (s.config.run_repeat_code < 32) set_key_repeat(s, s.config.run_repeat_code);
+    });
+    step(s, [&] { settle_language(s); });
+    step(s, [&] {
+        s.net.points_per_arc = s.config.default_points_per_arc;
+        s.net.drawn_points_per_arc = s.config.default_points_per_arc;
+        s.net.light_speed = s.config.light_speed;
+    });
+    // The frame alone, without re-initialising the mode: the help stands inside it.
+    step(s, [&] {
+        s.painter.use_full_screen();
+        s.painter.box({0, 0}, {471, 349}, 14);
+        s.painter.use_chart_viewport();
+    });
+    step(s, [&] { show_help_screen(s); });
+    step(s, [&] { s.painter.print_at(24, 2, s.texts().txt_please_wait); });
+    step(s, [&] {
+        s.chart.picture.layer_lengths = kDefaultLayerLengths;
+        load_chart_picture(s);
+    });
+    step(s, [&] {
+        s.platform.beep();
+        s.painter.print_at(24, 2, s.texts().txt_press_key);
+        (void)wait_for_any_key(s);
+    });
+    start_new_network(s);
+}
+
+void start_new_network(State& s) {
+    step(s, [&] {
+        s.analysis.circle_pending = 0;
+        s.net.fo_mhz = 1.0;
+        s.entry.message_area_restore_enabled = 0;
+        s.net.element_count = 0;
+        s.net.recompute_from = 0;
+        s.net.recompute_to = 0;
+        s.net.readout_at_element = 0;
+        s.net.start_mode = 0;
+        for (NodeState& node : s.net.nodes) node.locus_drawn = false;
+        // A recompute still deferred for the old network has nothing left to recompute.
+        s.net.network_changed = 0;
+    });
+    step(s, [&] {
+        s.chart.cursor_x = kCursorHomeX;
+        s.chart.cursor_y = kCursorHomeY;
+    });
+    step(s, [&] { reset_chart_screen(s); });
+    step(s, [&] { enter_z0(s); });
+    step(s, [&] { enter_fo(s); });
+    step(s, [&] {
+        s.painter.print_at(12, 60, s.texts().txt_table_header, 14);
+        s.painter.set_colour(15);
+    });
+    step(s, [&] { draw_key_legend(s); });
+    step(s, [&] { make_dot_sprites(s); });
+    step(s, [&] { toggle_layer(s, 0); });
+    step(s, [&] {
+        s.chart.cursor_x = kCursorHomeX;
+        s.chart.cursor_y = kCursorHomeY;
+        show_cursor(s);
+    });
+    step(s, [&] { s.frame.function_keys_bound = true; });
+    step(s, [&] {
+        s.painter.print_at(25, 61, s.texts().txt_status_line, 14);
+        s.painter.set_colour(15);
+    });
+    step(s, [&] {
+        s.entry.autotune_excluded.fill(0);
+        s.entry.excluded_count = 0;
+    });
+    step(s, [&] { apply_layer_colours(s); });
+}
+
+void main_loop_pass(State& s) {
+    service_function_keys(s);
+    const std::string key = s.platform.poll_key();
+    const int scan_code = key.size() == 2 ? static_cast<unsigned char>(key[1]) : 0;
+    service_function_keys(s);
+
+    if (const auto direction = arrow_direction(scan_code)) {
+        run_command(s, [&] { move_cursor(s, *direction); });
+        s.frame.cursor_moved = 1;
+        return;
+    }
+    if (s.frame.cursor_moved == 1) {
+        // The key of this pass is dropped: the read-outs catch up first.
+        s.frame.cursor_moved = 0;
+        run_command(s, [&] { update_cursor_readout(s); });
+        return;
+    }
+    const Match match = dispatch_key(s, key);
+    if (match == Match::command) return;
+    service_function_keys(s);
+    if (s.net.network_changed == 1) {
+        s.net.network_changed = 0;
+        run_command(s, [&] { recompute_network(s); });
+    }
+}
+
+void run_program(State& s) {
+    start_up(s);
+    while (!s.frame.quit_confirmed) main_loop_pass(s);
+}
 
 }  // namespace kalvero
