@@ -1,0 +1,15 @@
+# The chart picture kvz.pic, computed at build time from the chart geometry.
+set(KALVERO_CHART_PICTURE_LIB ${CMAKE_CURRENT_LIST_DIR}/chart_picture_lib.cpp)
+add_executable(make_chart_picture ${CMAKE_CURRENT_LIST_DIR}/make_chart_picture.cpp
+                                  ${KALVERO_CHART_PICTURE_LIB})
+add_custom_command(
+  OUTPUT ${KALVERO_DATA_DIR}/kvz.pic
+  COMMAND make_chart_picture ${KALVERO_DATA_DIR}/kvz.pic
+  DEPENDS make_chart_picture
+  COMMENT "Computing the chart picture kvz.pic")
+add_custom_target(chart_picture ALL DEPENDS ${KALVERO_DATA_DIR}/kvz.pic)
+list(APPEND KALVERO_DATA_TARGETS chart_picture)
+
+# The tests check the rasteriser and encoder directly; the test target exists only later.
+cmake_language(DEFER CALL target_sources kalvero_tests PRIVATE ${KALVERO_CHART_PICTURE_LIB})
+cmake_language(DEFER CALL target_include_directories kalvero_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
