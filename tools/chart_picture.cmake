@@ -1,5 +1,6 @@
 # The chart picture kvz.pic, computed at build time from the chart geometry.
-set(KALVERO_CHART_PICTURE_LIB ${CMAKE_CURRENT_LIST_DIR}/chart_picture_lib.cpp)
+set(KALVERO_CHART_PICTURE_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(KALVERO_CHART_PICTURE_LIB ${KALVERO_CHART_PICTURE_DIR}/chart_picture_lib.cpp)
 add_executable(make_chart_picture ${CMAKE_CURRENT_LIST_DIR}/make_chart_picture.cpp
                                   ${KALVERO_CHART_PICTURE_LIB})
 add_custom_command(
@@ -10,6 +11,7 @@ add_custom_command(
 add_custom_target(chart_picture ALL DEPENDS ${KALVERO_DATA_DIR}/kvz.pic)
 list(APPEND KALVERO_DATA_TARGETS chart_picture)
 
-# The tests check the rasteriser and encoder directly; the test target exists only later.
+# The tests check the rasteriser and encoder directly. The test target exists only later, and
+# a deferred call sees variables as they are then, hence the named directory variable.
 cmake_language(DEFER CALL target_sources kalvero_tests PRIVATE ${KALVERO_CHART_PICTURE_LIB})
-cmake_language(DEFER CALL target_include_directories kalvero_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+cmake_language(DEFER CALL target_include_directories kalvero_tests PRIVATE ${KALVERO_CHART_PICTURE_DIR})
