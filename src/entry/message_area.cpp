@@ -1,16 +1,194 @@
 #include "entry/message_area.h"
+
+#include <algorithm>
+
+#include "common/numbers.h"
 #include "frame/state.h"
 
 namespace kalvero {
+namespace {
 
-double read_number_field(State&, int, int) { return 0.0; }
-std::string wait_for_key(State&) { return {}; }
-void clear_message_area(State&) {}
-void save_message_area(State&) {}
-void restore_message_area(State&) {}
-std::string ask_one_key(State&, std::string_view, std::optional<Point>) { return {}; }
-std::string confirm_prompt(State&) { return {}; }
-void show_buffer_full(State&) {}
-void clear_status_cell(State&) {}
+constexpr char kBlock = '\xFE';  // a small filled square
+constexpr std::uint8_t kLightRed = 12;
+constexpr std::uint8_t kYellow = 14;
+constexpr std::uint8_t kWhite = 15;
+constexpr Point kMessageBoxTopLeft{472, 294};
+constexpr Point kMessageBoxBottomRight{639, 322};
+
+// The field's cursor block: light red, then yellow, in two equal phases. Counted in polls
+// (150 each), or by the platform clock when the front end blinks by time.
+class Blinker {
+public:
+    explicit Blinker(State& s) : s_(s), by_time_(s.platform.blinks_by_time()) { restart(); }
+
+    // Starts again with the light-red phase, drawn at the next step.
+    void restart() {
+        count_ = 0;
+        phase_ = -1;
+        if (by_time_) start_ms_ = s_.platform.now_ms();
+    }
+
+    // One blink step at the current text position; leaves the colour white.
+    void step() {
+        Painter& p = s_.painter;
+        if (by_time_) {
+            const std::int64_t elapsed = std::max<std::int64_t>(0, s_.platform.now_ms() - start_ms_);
+            const int phase = static_cast<int>((elapsed / kPhaseMs) % 2);
+            if (phase != phase_) {
+                p.set_colour(phase == 0 ? kLightRed : kYellow);
+                p.print(std::string_view(&kBlock, 1));
+                phase_ = phase;
+            }
+        } else {
+            if (count_ == 300) count_ = 0;
+            if (count_ == 0 || count_ == 150) {
+                p.set_colour(count_ == 0 ? kLightRed : kYellow);
+                p.print(std::string_view(&kBlock, 1));
+            }
+            ++count_;
+        }
+        p.set_colour(kWhite);
+    }
+
+private:
+    static constexpr std::int64_t kPhaseMs = 250;
+    State& s_;
+    bool by_time_;
+    int count_ = 0;
+    int phase_ = -1;
+    std::int64_t start_ms_ = 0;
+};
+
+bool accepted_field_key(const std::string& key) {
+    if (key.size() != 1) return false;
+    const char c = key[0];
+    return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'E' || c == 'e';
+}
+
+}  // namespace
+
+double read_number_field(State& s, int row, int column) {
+    EntryState& e = s.entry;
+    Painter& p = s.painter;
+    e.field_row = row;
+    e.field_column = column;
+    const int end_column = e.field_end_column;
+    std::string buffer;
+    int cursor = column;
+
+    Blinker blink(s);
+    p.locate(row, column);
+    blink.step();
+    for (;;) {
+        const std::string key = s.platform.poll_key();
+        p.locate(row, cursor);
+        blink.step();
+        if (key == "\r") break;
+        if (key.empty()) continue;
+        if (key == "\b") {
+            if (cursor > column) {
+                --cursor;
+                buffer.pop_back();
+                p.locate(row, cursor);
+                blink.restart();
+                blink.step();  // the light-red block now covers the deleted character
+                p.print(" ");  // and the block at its old place goes
+            }
+            continue;
+        }
+        if (!accepted_field_key(key)) continue;
+        p.locate(row, cursor);
+        if (cursor < end_column) {
+            buffer.push_back(key[0]);
+            ++cursor;
+            p.set_colour(kWhite);
+            p.print(key);
+        }
+    }
+    p.locate(row, cursor);
+    p.print(" ");
+    e.field_text = buffer;
+    e.field_value = read_number(buffer);
+    return e.field_value;
+}
+
+std::string wait_for_key(State& s) {
+    for (;;) {
+        std::string key = s.platform.poll_key();
+        if (!key.empty()) return key;
+    }
+}
+
+void clear_message_area(State& s) {
+    Painter& p = s.painter;
+    const std::string blanks(21, ' ');
+    p.print_at(22, 60, blanks);
+    p.print_at(23, 60, blanks);
+    p.locate(22, 60);
+}
+
+void save_message_area(State& s) {
+    s.painter.use_full_screen();
+    s.entry.message_area_image = s.painter.get_block(kMessageBoxTopLeft, kMessageBoxBottomRight);
+    s.painter.use_chart_viewport();
+}
+
+void restore_message_area(State& s) {
+    s.painter.use_full_screen();
+    if (!s.entry.message_area_image.empty())
+        s.painter.put_block(s.entry.message_area_image, kMessageBoxTopLeft, PutMode::overwrite);
+    s.painter.use_chart_viewport();
+}
+
+std::string ask_one_key(State& s, std::string_view question, std::optional<Point> echo_at) {
+    Painter& p = s.painter;
+    p.print(question);
+    std::string key = wait_for_key(s);
+    // Only a printable character is echoed: control keys and extended keys leave no glyph.
+    if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32) {
+        if (echo_at) p.locate(echo_at->y, echo_at->x);
+        p.print(key);
+    }
+    s.platform.wait_seconds(1);
+    return key;
+}
+
+std::string confirm_prompt(State& s) {
+    Painter& p = s.painter;
+    save_message_area(s);
+    clear_message_area(s);
+    p.print_at(22, 60, s.texts().txt_confirm_prompt);
+    const std::string blink_line = std::string(8, ' ') + kBlock + std::string(9, ' ');
+    std::string key;
+    auto wait_a_while = [&] {
+        for (int poll = 0; poll < 1000 && key.empty(); ++poll) key = s.platform.poll_key();
+    };
+    for (int cycle = 0; cycle < 100 && key.empty(); ++cycle) {
+        p.set_colour(kYellow);
+        p.print_at(23, 60, blink_line);
+        wait_a_while();
+        if (!key.empty()) break;
+        p.set_colour(kLightRed);
+        p.print_at(23, 60, blink_line);
+        wait_a_while();
+    }
+    p.set_colour(kWhite);
+    restore_message_area(s);
+    return key;
+}
+
+void show_buffer_full(State& s) {
+    Painter& p = s.painter;
+    s.platform.beep();
+    p.set_colour(kLightRed);
+    p.print_at(23, 60, s.texts().txt_buffer_full);
+    p.set_colour(kWhite);
+    s.platform.wait_seconds(2);
+}
+
+void clear_status_cell(State& s) {
+    s.painter.print_at(25, 60, " ");
+    s.painter.print_at(25, 60, " ");
+}
 
 }  // namespace kalvero
