@@ -1,14 +1,286 @@
 #include "entry/element_list.h"
+
+#include <array>
+#include <string>
+
+#include "chart/chart.h"
+#include "chart/readouts.h"
+#include "common/numbers.h"
+#include "entry/message_area.h"
 #include "frame/state.h"
+#include "network/recompute.h"
+#include "output/schematic.h"
 
 namespace kalvero {
+namespace {
 
-void draw_key_legend(State&) {}
-void show_element_line(State&, int, ShownValue) {}
-void move_readout_to_cursor(State&) {}
-void edit_element(State&) {}
-void select_readout_row(State&) {}
-void toggle_autotune_exclusion(State&) {}
-void show_element_parameters(State&) {}
+constexpr std::uint8_t kWhite = 15;
+constexpr std::uint8_t kYellow = 14;
+constexpr std::uint8_t kLightRed = 12;
+constexpr int kCursorLine = 9;  // readout_row of the start/cursor line, text row 21
+constexpr int kMarkerColumn = 80;
+constexpr int kExclusionColumn = 78;
+
+constexpr std::array<const char*, 8> kKeyLegend{" A-Z", " S-X", " D-C", " F-V",
+                                                " G-B", " H-N", " J-M", " K-,"};
+
+// The "U" box, in chart-viewport pixels.
+constexpr Point kParameterBoxTopLeft{5, 291};
+constexpr Point kParameterBoxBottomRight{385, 322};
+
+void print_at(State& s, int row, int column, const std::string& text) {
+    s.painter.print_at(row, column, text, kWhite);
+}
+
+int text_row_of(int readout_row) { return readout_row + 12; }
+
+bool is_element_line(const State& s, int row) {
+    return row >= 1 && row <= s.net.element_count && row <= kMaxElements;
+}
+
+// The field at row 23, column 63, under a caption at row 22 and a blank at column 62.
+void ask_field(State& s, const std::string& caption) {
+    s.painter.locate(22, 60);
+    s.painter.print(caption);
+    print_at(s, 23, 62, " ");
+    read_number_field(s, 23, 63);
+}
+
+struct LineParameters {
+    double zline = 0.0;
+    double velocity_factor = 0.0;
+    double loss_db_per_m = 0.0;
+    char conn = '0';
+};
+
+LineParameters ask_line_parameters(State& s) {
+    const TextTable& t = s.texts();
+    LineParameters p;
+    for (;;) {
+        ask_field(s, t.txt_line_impedance_caption);
+        if (s.entry.field_text.empty()) {
+            clear_message_area(s);
+            continue;
+        }
+        p.zline = s.entry.field_value;
+        clear_message_area(s);
+        ask_field(s, t.txt_speed_factor_caption);
+        if (s.entry.field_text.empty()) {
+            clear_message_area(s);
+            continue;
+        }
+        p.velocity_factor = s.entry.field_value;
+        break;
+    }
+    clear_message_area(s);
+    ask_field(s, t.txt_attenuation_caption);
+    p.loss_db_per_m = s.entry.field_value;  // an empty field reads as 0
+    for (;;) {
+        line_connection_legend(s);
+        print_at(s, 23, 62, "Conn.(0 1 2 3 4)  ");
+        const std::string key = wait_for_key(s);
+        print_at(s, 23, 78, key);
+        s.platform.wait_seconds(1);
+        if (key.size() == 1 && key[0] >= '0' && key[0] <= '4') {
+            p.conn = key[0];
+            break;
+        }
+        s.platform.beep();
+    }
+    close_line_connection_legend(s);
+    return p;
+}
+
+void finish_edit(State& s) {
+    s.painter.use_full_screen();
+    if (s.entry.message_area_restore_enabled == 1) restore_message_area(s);
+    s.painter.use_chart_viewport();
+}
+
+// The number as shown by the parameter box: a sixth character 9 is nudged up.
+std::string parameter_text(double v) { return format_picture(nudge_if_nine(v, 6, 1.0002), "+#.###^^^^"); }
+
+}  // namespace
+
+void draw_key_legend(State& s) {
+    for (int i = 0; i < kMaxElements; ++i) print_at(s, text_row_of(i + 1), 73, kKeyLegend[i]);
+    s.painter.print_at(21, 60, std::string("start\xAA    cursor\xC4"), kYellow);
+    print_at(s, 21, kMarkerColumn, "*");
+    s.net.readout_row = kCursorLine;
+}
+
+void show_element_line(State& s, int slot, ShownValue which) {
+    if (slot < 1 || slot > kMaxElements) return;
+    const Element& e = s.net.element(slot);
+    // The table shows single precision; a 9 in the fifth, else the fourth, character of the
+    // text is shown slightly lower so that the rounded mantissa does not jump up.
+    const float number = static_cast<float>(which == ShownValue::main ? e.value : e.x_or_zline);
+    const std::string plain = plain_number_text_single(number);
+    double shown = number;
+    if ((plain.size() > 4 && plain[4] == '9') || (plain.size() > 3 && plain[3] == '9'))
+        shown = 0.999 * static_cast<double>(number);
+    std::string line;
+    line += e.type;
+    line += ' ';
+    line += format_picture(shown, "+#.##^^^^");
+    line += ' ';
+    line += e.conn;
+    line += ' ';
+    print_at(s, text_row_of(slot), 60, line);
+}
+
+void move_readout_to_cursor(State& s) {
+    print_at(s, text_row_of(s.net.readout_row), kMarkerColumn, " ");
+    s.net.readout_row = kCursorLine;
+    print_at(s, text_row_of(kCursorLine), kMarkerColumn, "*");
+}
+
+void edit_element(State& s) {
+    NetworkState& net = s.net;
+    if (!net.start_set()) {
+        s.platform.beep();
+        return;
+    }
+    const bool replacing = is_element_line(s, net.readout_row);
+    if (!replacing && net.element_count >= kMaxElements) {
+        s.platform.beep();
+        return;
+    }
+    save_message_area(s);
+    if (net.element_count >= 1) s.entry.message_area_restore_enabled = 1;
+
+    const TextTable& t = s.texts();
+    clear_message_area(s);
+    s.painter.locate(22, 60);
+    const std::string type_key = ask_one_key(s, "Comp.type(Z-L-C-T-M)", Point{80, 22});
+    if (type_key != "Z" && type_key != "L" && type_key != "C" && type_key != "T" &&
+        type_key != "M") {
+        s.platform.beep();
+        finish_edit(s);
+        return;
+    }
+    const char type = type_key[0];
+
+    clear_message_area(s);
+    ask_field(s, t.txt_value_caption);
+    if (s.entry.field_text.empty()) {
+        clear_message_area(s);
+        print_at(s, 23, 62, std::string(19, ' '));
+        finish_edit(s);
+        return;
+    }
+    const double value = s.entry.field_value;
+
+    char conn = ' ';
+    double reactance = 0.0;
+    LineParameters line;
+    for (;;) {
+        clear_message_area(s);
+        if (type == 'T') {
+            line = ask_line_parameters(s);
+            conn = line.conn;
+            break;
+        }
+        if (type == 'M') {
+            conn = ' ';
+            break;
+        }
+        if (type == 'Z') {
+            ask_field(s, t.txt_reactance_caption);
+            reactance = s.entry.field_value;  // an empty field means X = 0
+            clear_message_area(s);
+        }
+        s.painter.locate(22, 60);
+        const std::string key = ask_one_key(s, "Conn. (Ser.-Para)", Point{77, 22});
+        if (key == "S" || key == "P") {
+            conn = key[0];
+            clear_message_area(s);
+            break;
+        }
+        s.platform.beep();
+    }
+
+    const int k = replacing ? net.readout_row : ++net.element_count;
+    Element& e = net.element(k);
+    e.type = type;
+    e.value = value;
+    e.conn = conn;
+    if (type == 'Z') e.x_or_zline = reactance;
+    if (type == 'T') {
+        e.x_or_zline = line.zline;
+        e.velocity_factor = line.velocity_factor;
+        e.loss_db_per_m = line.loss_db_per_m;
+    }
+    show_element_line(s, k, ShownValue::main);
+    move_readout_to_cursor(s);
+
+    net.recompute_from = k;
+    net.recompute_to = net.element_count;
+    recompute_network(s);
+    finish_edit(s);
+}
+
+void select_readout_row(State& s) {
+    NetworkState& net = s.net;
+    clear_status_cell(s);
+    print_at(s, text_row_of(net.readout_row), kMarkerColumn, " ");
+    ++net.readout_row;
+    if (net.readout_row > kCursorLine) net.readout_row = 1;
+    if (net.readout_row > net.element_count) net.readout_row = kCursorLine;
+    if (net.readout_row < 1) net.readout_row = kCursorLine;
+    if (net.readout_row == kCursorLine) update_cursor_readout(s);
+    print_at(s, text_row_of(net.readout_row), kMarkerColumn, "*");
+    if (net.readout_row == kCursorLine) {
+        net.readout_at_element = 0;
+        return;
+    }
+    net.readout_gamma = net.node_gamma(net.readout_row);
+    compute_readouts(s);
+    net.readout_at_element = 1;
+}
+
+void toggle_autotune_exclusion(State& s) {
+    const int row = s.net.readout_row;
+    if (row < 1 || row > kMaxElements) return;
+    print_at(s, text_row_of(row), kExclusionColumn, " ");
+    int& flag = s.entry.autotune_excluded[static_cast<std::size_t>(row)];
+    if (flag == 0) {
+        flag = 1;
+        s.painter.print_at(text_row_of(row), kExclusionColumn, "X", kLightRed);
+    } else {
+        flag = 0;
+        s.painter.print_at(text_row_of(row), kExclusionColumn, " ", kLightRed);
+    }
+    s.painter.set_colour(kWhite);
+    int count = 0;
+    for (int slot = 1; slot <= kMaxElements; ++slot)
+        count += s.entry.autotune_excluded[static_cast<std::size_t>(slot)];
+    s.entry.excluded_count = count;
+}
+
+void show_element_parameters(State& s) {
+    const int row = s.net.readout_row;
+    if (row < 0 || row >= kElementSlots) return;
+    const Element& e = s.net.element(row);
+    {
+        Painter::Guard guard(s.painter);
+        s.painter.use_chart_viewport();
+        s.entry.element_parameter_box = s.painter.get_block(kParameterBoxTopLeft, kParameterBoxBottomRight);
+        s.painter.box(kParameterBoxTopLeft, kParameterBoxBottomRight, kYellow);
+    }
+    print_at(s, 22, 2, "elem   val" + std::string(8, ' ') + "\xE0" + std::string(10, ' ') + "v" +
+                           std::string(8, ' ') + "Zt/X");
+    print_at(s, 23, 2, std::string(" ") + e.type);
+    print_at(s, 23, 5, parameter_text(e.value));
+    if (e.type == 'T' || e.type == 'Z') print_at(s, 23, 38, parameter_text(e.x_or_zline));
+    if (e.type == 'T') {
+        print_at(s, 23, 16, parameter_text(e.loss_db_per_m));
+        print_at(s, 23, 27, parameter_text(e.velocity_factor));
+    }
+    wait_for_key(s);
+    Painter::Guard guard(s.painter);
+    s.painter.use_chart_viewport();
+    s.painter.put_block(s.entry.element_parameter_box, kParameterBoxTopLeft, PutMode::overwrite);
+}
 
 }  // namespace kalvero

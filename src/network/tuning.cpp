@@ -1,12 +1,85 @@
 #include "network/tuning.h"
+
+#include <algorithm>
+
+#include "common/numbers.h"
+#include "entry/element_list.h"
+#include "entry/message_area.h"
 #include "frame/state.h"
+#include "network/reference_entry.h"
 
 namespace kalvero {
+namespace {
 
-void tune_value_up(State&, int) {}
-void tune_value_down(State&, int) {}
-void tune_aux_up(State&, int) {}
-void tune_aux_down(State&, int) {}
-void cycle_tuning_step(State&) {}
+enum class Field { value, auxiliary };
+
+// The tuning step is in units of 0.01 %: 100 scales by 1.01 / 0.99 and moves fo by 1 MHz.
+double element_factor(const NetworkState& net, int direction) {
+    return 1.0 + direction * (net.tuning_step / 10000.0);
+}
+
+// Elements 1..element_count exist; 0 is the working frequency (value keys only).
+bool addressable(const NetworkState& net, int e, bool frequency_allowed) {
+    if (e < 0 || e > kMaxElements || e > net.element_count) return false;
+    return e > 0 || frequency_allowed;
+}
+
+void tune_frequency(State& s, int direction) {
+    NetworkState& net = s.net;
+    net.fo_mhz += direction * (net.tuning_step / 100.0);
+    s.painter.print_at(2, 60, format_picture(net.fo_mhz, "#######.####") + " MHz", 15);
+    refresh_after_fo_change(s);
+}
+
+void tune(State& s, int e, int direction, Field field) {
+    NetworkState& net = s.net;
+    if (!addressable(net, e, field == Field::value)) return;
+    clear_status_cell(s);
+    net.tuned_element = e;
+    // Several keys may come before the deferred recompute: the pending range must start at
+    // the lowest element changed since the last recompute, or that element's locus and every
+    // node after it would be left stale.
+    const bool pending = net.network_changed == 1 && net.recompute_from >= 1;
+    net.network_changed = 1;
+    if (e == 0) {
+        tune_frequency(s, direction);
+        return;
+    }
+    if (net.readout_at_element == 1) {
+        // The selected node is about to move: the read-outs go back to the cursor.
+        s.painter.print_at(net.readout_row + 12, 80, " ", 15);
+        net.readout_row = 8;
+        select_readout_row(s);
+    }
+    Element& el = net.element(e);
+    if (field == Field::value) {
+        el.value *= element_factor(net, direction);
+        show_element_line(s, e, ShownValue::main);
+    } else {
+        el.x_or_zline *= element_factor(net, direction);
+        show_element_line(s, e, ShownValue::auxiliary);
+    }
+    net.recompute_from = pending ? std::min(net.recompute_from, e) : e;
+    net.recompute_to = net.element_count;
+}
+
+}  // namespace
+
+void tune_value_up(State& s, int e) { tune(s, e, +1, Field::value); }
+void tune_value_down(State& s, int e) { tune(s, e, -1, Field::value); }
+void tune_aux_up(State& s, int e) { tune(s, e, +1, Field::auxiliary); }
+void tune_aux_down(State& s, int e) { tune(s, e, -1, Field::auxiliary); }
+
+void cycle_tuning_step(State& s) {
+    s.platform.beep();
+    NetworkState& net = s.net;
+    if (net.tuning_step == 100)
+        net.tuning_step = 10;
+    else if (net.tuning_step == 10)
+        net.tuning_step = 1000;
+    else if (net.tuning_step == 1000)
+        net.tuning_step = 100;
+    net.saved_tuning_step = net.tuning_step;
+}
 
 }  // namespace kalvero
