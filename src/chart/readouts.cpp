@@ -1,12 +1,123 @@
 #include "chart/readouts.h"
+
+#include <string>
+#include <string_view>
+
+#include "common/numbers.h"
+#include "entry/message_area.h"
 #include "frame/state.h"
+#include "network/rf.h"
 
 namespace kalvero {
 
-void compute_readouts(State&) {}
-void show_upper_readouts(State&) {}
-void show_lower_readouts(State&) {}
-void step_upper_readout_mode(State&) {}
-void step_lower_readout_mode(State&) {}
+namespace {
+
+constexpr int kReadoutColumn = 60;
+constexpr std::uint8_t kReadoutColour = 15;
+constexpr std::string_view kValuePicture = "+#.####^^^^";
+constexpr std::string_view kReturnLossPicture = "+##.###^^^^";
+constexpr std::string_view kPhasePicture = "+###.##";
+constexpr double kReturnLossNudge = 1.0002;
+
+void print_line(State& s, int row, std::string_view label, double value,
+                std::string_view picture = kValuePicture, std::string_view tail = {}) {
+    std::string text(label);
+    text += format_picture(value, picture);
+    text += tail;
+    s.painter.print_at(row, kReadoutColumn, text, kReadoutColour);
+}
+
+void refresh_values(State& s) {
+    s.readouts = rf::readout_values(s.net.readout_gamma, s.net.z0, s.net.fo_mhz);
+}
+
+// Rows 3 to 7, 10 and 11, from s.readouts. A mode other than 1 or 2 shows variant 0.
+void print_upper(State& s) {
+    const ReadoutValues& v = s.readouts;
+    const double g = nudge_for_display(v.g_shown);
+    const double b = nudge_for_display(v.b_shown);
+    const double r = nudge_for_display(v.r);
+    const double x = nudge_for_display(v.x);
+    const double q = nudge_for_display(v.q);
+    const double z = nudge_for_display(v.z_mag);
+    const double swr = nudge_for_display(v.swr);
+    const double lp = nudge_for_display(v.lp);
+    const double cp = nudge_for_display(v.cp);
+    const double ls = nudge_for_display(v.ls);
+    const double cs = nudge_for_display(v.cs);
+    const int mode = s.net.upper_readout_mode;
+
+    print_line(s, 6, " G = ", g);
+    if (mode == 1) print_line(s, 7, " Cp= ", cp);
+    else if (mode == 2) print_line(s, 7, " Lp= ", lp);
+    else print_line(s, 7, " B = ", b);
+    print_line(s, 3, " R = ", r);
+    if (mode == 1) print_line(s, 4, " Cs= ", cs);
+    else if (mode == 2) print_line(s, 4, " Ls= ", ls);
+    else print_line(s, 4, " X = ", x);
+    print_line(s, 10, "  Q= ", q);
+    print_line(s, 11, s.texts().txt_swr_label, swr);
+    print_line(s, 5, "|z|= ", z);
+}
+
+// Rows 8 and 9, from s.readouts and copies of readout_gamma.
+void print_lower(State& s) {
+    const ReadoutValues& v = s.readouts;
+    const double loss = nudge_if_nine(rf::return_loss_db(v.gamma_mag), 7, kReturnLossNudge);
+    const double mag = nudge_for_display(v.gamma_mag);
+    const double phi = nudge_for_display(v.phi_deg);
+    const double re = nudge_for_display(s.net.readout_gamma.re);
+    const double im = nudge_for_display(s.net.readout_gamma.im);
+    constexpr std::string_view kPhaseTail = "      ";
+
+    switch (s.net.lower_readout_mode) {
+        case 1:
+            print_line(s, 8, "Rer= ", re);
+            print_line(s, 9, "Imr= ", im);
+            break;
+        case 2:
+            print_line(s, 8, " dB= ", loss, kReturnLossPicture);
+            print_line(s, 9, "phi= ", phi, kPhasePicture, kPhaseTail);
+            break;
+        default:
+            print_line(s, 8, "|r|= ", mag);
+            print_line(s, 9, "phi= ", phi, kPhasePicture, kPhaseTail);
+            break;
+    }
+}
+
+}  // namespace
+
+void compute_readouts(State& s) {
+    refresh_values(s);
+    print_upper(s);
+    print_lower(s);
+}
+
+void show_upper_readouts(State& s) {
+    refresh_values(s);
+    print_upper(s);
+}
+
+// The values are brought up to readout_gamma as well, so the lower block can never show a
+// point other than the one the upper block shows.
+void show_lower_readouts(State& s) {
+    refresh_values(s);
+    print_lower(s);
+}
+
+void step_upper_readout_mode(State& s) {
+    clear_status_cell(s);
+    int& mode = s.net.upper_readout_mode;
+    mode = mode == 0 ? 1 : mode == 1 ? 2 : 0;
+    show_upper_readouts(s);
+}
+
+void step_lower_readout_mode(State& s) {
+    clear_status_cell(s);
+    int& mode = s.net.lower_readout_mode;
+    mode = mode == 0 ? 2 : mode == 2 ? 1 : 0;
+    show_lower_readouts(s);
+}
 
 }  // namespace kalvero

@@ -47,6 +47,8 @@ struct NetworkState {
     // locus_store[i][row]: viewport coordinates of element i's plotted points (unrounded);
     // column 0 rows 0 and 1 hold the start marker position.
     std::array<std::array<double, kLocusRows>, kElementSlots> locus_store{};
+    // Points of element i's locus now on the screen (what an erase must invert again).
+    std::array<int, kElementSlots> locus_points_drawn{};
 
     double z0 = 0.0;
     double fo_mhz = 1.0;

@@ -1,8 +1,58 @@
 #include "network/recompute.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "chart/locus.h"
 #include "frame/state.h"
+#include "network/rf.h"
 
 namespace kalvero {
 
-void recompute_network(State&) {}
+void recompute_network(State& s) {
+    NetworkState& net = s.net;
+    if (net.nodes[1].locus_drawn) toggle_end_marker(s);
+    if (net.autotune_active == 1) net.recompute_from = 1;
+
+    double q_max = 0.0;
+    double q_sum = 0.0;
+    const rf::Conditions conditions{net.z0, net.fo_mhz, net.light_speed};
+    const int n = rf::arc_point_count(net.points_per_arc);
+    // Only slots that hold an element are drawn, whatever range a caller or a file asked for.
+    const int first = std::max(net.recompute_from, 1);
+    const int last = std::min({net.recompute_to, net.element_count, kMaxElements});
+
+    for (int i = first; i <= last; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        NodeState& node = net.nodes[slot];
+        if (!node.locus_drawn) node.locus_drawn = true;
+        else erase_element_locus(s, i);
+
+        const rf::ElementStep step = rf::make_element_step(net.elements[slot], conditions);
+        const rf::PreparedStep prepared = rf::prepare_step(step, rf::nudge_node_input(net.node_gamma(i - 1)));
+        Complex g{};
+        for (int p = 1; p <= n; ++p) {
+            const double t = static_cast<double>(p) / n;  // 1/N .. 1
+            g = rf::step_gamma(prepared, t);
+            plot_locus_point(s, i, p, g);
+        }
+        node.gamma_re = g.re;
+        node.gamma_im = g.im;
+        net.end_gamma = g;
+
+        const double term = rf::q_term(g, net.z0, net.q_weight);
+        if (term > q_max) q_max = term;
+        q_sum += term;
+    }
+    // The sum is averaged over recompute_to (not over the elements recomputed); a range that
+    // ends at 0 has no terms, and is not divided by zero.
+    const double mean = net.recompute_to != 0 ? q_sum / net.recompute_to : 0.0;
+    net.q_penalty = q_max + mean / 3.0;
+
+    if (!net.nodes[1].locus_drawn) return;
+    toggle_end_marker(s);
+    s.chart.mark_x = net.end_pixel.re;
+    s.chart.mark_y = net.end_pixel.im;
+}
 
 }  // namespace kalvero

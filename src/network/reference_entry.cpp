@@ -1,10 +1,80 @@
 #include "network/reference_entry.h"
+
+#include <cmath>
+#include <string>
+
+#include "chart/chart.h"
+#include "chart/readouts.h"
+#include "entry/element_list.h"
+#include "entry/message_area.h"
+#include "entry/start_impedance.h"
 #include "frame/state.h"
+#include "network/recompute.h"
 
 namespace kalvero {
 
-void enter_z0(State&) {}
-void enter_fo(State&) {}
-void refresh_after_fo_change(State&) {}
+namespace {
+
+constexpr int kZ0Row = 1, kZ0LabelColumn = 65, kZ0FieldColumn = 68, kZ0BlankWidth = 14;
+constexpr int kFoRow = 2, kFoLabelColumn = 60, kFoFieldColumn = 68, kFoBlankWidth = 19;
+constexpr int kStarColumn = 80;
+constexpr int kReadoutRowToTextRow = 12;
+
+// Neither 0 (nothing typed) nor a value the arithmetic cannot use (an overflowing entry).
+[[nodiscard]] bool usable(double v) { return v != 0.0 && std::isfinite(v); }
+
+void recompute_all_elements(State& s) {
+    if (s.net.element_count <= 0) return;
+    s.net.recompute_from = 1;
+    s.net.recompute_to = s.net.element_count;
+    recompute_network(s);
+}
+
+// Steps 1 to 3 of the fo entry: caption and field on row 2.
+void ask_fo(State& s) {
+    clear_status_cell(s);
+    s.painter.print_at(kFoRow, kFoLabelColumn, std::string(kFoBlankWidth, ' '));
+    s.painter.print_at(kFoRow, kFoLabelColumn, "f0(MHz)=");
+    s.net.fo_mhz = read_number_field(s, kFoRow, kFoFieldColumn);
+}
+
+}  // namespace
+
+void enter_z0(State& s) {
+    do {
+        clear_status_cell(s);
+        s.painter.print_at(kZ0Row, kZ0LabelColumn, std::string(kZ0BlankWidth, ' '));
+        s.painter.print_at(kZ0Row, kZ0LabelColumn, "Z0=");
+        s.net.z0 = read_number_field(s, kZ0Row, kZ0FieldColumn);
+    } while (!usable(s.net.z0));
+
+    update_cursor_readout(s);
+    recompute_all_elements(s);
+    if (s.net.readout_at_element == 1) {
+        s.painter.print_at(s.net.readout_row + kReadoutRowToTextRow, kStarColumn, " ");
+        s.net.readout_row = 8;
+        select_readout_row(s);
+    }
+}
+
+void enter_fo(State& s) {
+    ask_fo(s);
+    refresh_after_fo_change(s);
+}
+
+void refresh_after_fo_change(State& s) {
+    // fo = 0 (an empty entry, or the frequency keys landing on 0) opens the entry again.
+    while (!usable(s.net.fo_mhz)) ask_fo(s);
+
+    const int mode = s.net.start_mode;
+    if (mode == 0 || mode == 1) {
+        recompute_all_elements(s);
+        s.net.readout_gamma = s.net.node_gamma(0);
+        move_readout_to_cursor(s);
+        compute_readouts(s);
+    } else if (mode >= 2 && mode <= 5) {
+        recompute_start_impedance(s);
+    }
+}
 
 }  // namespace kalvero

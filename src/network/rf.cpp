@@ -1,0 +1,298 @@
+#include "network/rf.h"
+
+#include <cmath>
+
+namespace kalvero::rf {
+
+namespace {
+
+constexpr double kMicro = 1e-6;  // picofarad x MHz -> siemens needs 1e-6
+
+[[nodiscard]] Complex scaled(Complex v, double f) { return {v.re * f, v.im * f}; }
+[[nodiscard]] Complex added(Complex a, Complex b) { return {a.re + b.re, a.im + b.im}; }
+
+// Δz (series) or Δy (shunt) of a whole lumped element, normalised to Z0.
+[[nodiscard]] Complex lumped_immittance(const Element& e, Topology topology, const Conditions& c) {
+    const double omega = kTwoPi * c.fo_mhz;  // 1e6 rad/s
+    if (topology == Topology::series) {
+        switch (e.type) {
+            case 'Z': return {e.value / c.z0, e.x_or_zline / c.z0};     // (R + jX) / Z0
+            case 'L': return {0.0, omega * e.value / c.z0};             // ω L / Z0, L in µH
+            case 'C': return {0.0, -1.0 / (omega * e.value * kMicro * c.z0)};  // -1 / (ω C Z0), C in pF
+            default: return {};
+        }
+    }
+    switch (e.type) {
+        case 'Z': {
+            // Z0 / (R + jX) with each part replaced by 1e-35 where R or X is 0.
+            const double r = e.value;
+            const double x = e.x_or_zline;
+            const double s = r * r + x * x;
+            const double ge = r == 0.0 ? kParallelZSubstitute : r / s;
+            const double be = x == 0.0 ? kParallelZSubstitute : -x / s;
+            return {c.z0 * ge, c.z0 * be};
+        }
+        case 'L': return {0.0, -c.z0 / (omega * e.value)};              // -Z0 / (ω L)
+        case 'C': return {0.0, omega * e.value * kMicro * c.z0};        // ω C Z0
+        default: return {};
+    }
+}
+
+}  // namespace
+
+// r + jx = (1 + Γ) / (1 - Γ), dimensionless (Z / Z0).
+Complex gamma_to_z(Complex g) {
+    const double d = g.im * g.im + (1.0 - g.re) * (1.0 - g.re);
+    return {(1.0 - g.re * g.re - g.im * g.im) / d, 2.0 * g.im / d};
+}
+
+// g + jb = 1 / (r + jx), dimensionless (Y Z0).
+Complex z_to_y(Complex z) {
+    const double s = z.re * z.re + z.im * z.im;
+    return {z.re / s, -z.im / s};
+}
+
+// Γ = (z - 1) / (z + 1).
+Complex z_to_gamma(Complex z) {
+    const double n = (1.0 + z.re) * (1.0 + z.re) + z.im * z.im;
+    return {(z.re * z.re + z.im * z.im - 1.0) / n, 2.0 * z.im / n};
+}
+
+// Γ = (1 - y) / (1 + y).
+Complex y_to_gamma(Complex y) {
+    const double n = (1.0 + y.re) * (1.0 + y.re) + y.im * y.im;
+    return {(1.0 - y.re * y.re - y.im * y.im) / n, -2.0 * y.im / n};
+}
+
+// The open and short points are moved 1e-12 inside so that Γ to z stays finite.
+Complex nudge_node_input(Complex g) {
+    if (g.re == 1.0) g.re = 1.0 - kEdgeNudge;
+    else if (g.re == -1.0) g.re = -1.0 + kEdgeNudge;
+    return g;
+}
+
+ElementStep make_element_step(const Element& e, const Conditions& c) {
+    ElementStep step;
+    switch (e.type) {
+        case 'Z':
+        case 'L':
+        case 'C':
+            if (e.conn != 'S' && e.conn != 'P') return step;  // identity
+            step.kind = StepKind::lumped;
+            step.topology = e.conn == 'S' ? Topology::series : Topology::shunt;
+            step.immittance = lumped_immittance(e, step.topology, c);
+            return step;
+        case 'M':
+            step.kind = StepKind::transformer;
+            step.turns_sq_minus_one = e.value * e.value - 1.0;  // impedance ratio N² - 1
+            return step;
+        case 'T': {
+            const double lambda0 = c.light_speed / c.fo_mhz;  // free-space wavelength, metre
+            step.beta0 = kTwoPi / lambda0;                      // radian per metre
+            step.alpha = e.loss_db_per_m / kLineDbPerNeper;     // neper per metre
+            step.k = e.x_or_zline / c.z0;                       // line impedance / Z0
+            step.electrical_length_m = e.value / e.velocity_factor;  // free-space metre at t = 1
+            const bool open = e.conn == '1' || e.conn == '3';
+            const bool stub = open || e.conn == '2' || e.conn == '4';
+            if (!stub) {
+                step.kind = StepKind::line;
+                return step;
+            }
+            step.kind = StepKind::stub;
+            step.topology = (e.conn == '1' || e.conn == '2') ? Topology::series : Topology::shunt;
+            // Nearly open or nearly short, through Γ to z, then normalised to the line.
+            const Complex end = gamma_to_z({open ? 1.0 - kEdgeNudge : -1.0 + kEdgeNudge, 0.0});
+            step.stub_load = {end.re / step.k, end.im / step.k};
+            return step;
+        }
+        default: return step;
+    }
+}
+
+PreparedStep prepare_step(const ElementStep& step, Complex input_gamma) {
+    PreparedStep p;
+    p.step = &step;
+    p.input_gamma = input_gamma;
+    if (step.kind == StepKind::identity) return p;
+    const Complex z_prev = gamma_to_z(input_gamma);
+    switch (step.kind) {
+        case StepKind::lumped:
+        case StepKind::stub:
+            p.base = step.topology == Topology::series ? z_prev : z_to_y(z_prev);
+            break;
+        case StepKind::transformer: p.base = z_prev; break;
+        case StepKind::line: p.base = {z_prev.re / step.k, z_prev.im / step.k}; break;  // zl = z / k
+        case StepKind::identity: break;
+    }
+    return p;
+}
+
+// tanh(γ le), γ = α + j β0:  D = cosh 2αle + cos 2β0le; T = (sinh 2αle + j sin 2β0le) / D.
+Complex line_tanh(double alpha, double beta0, double length_m) {
+    const double a2 = 2.0 * alpha * length_m;  // neper, both ways
+    const double b2 = 2.0 * beta0 * length_m;  // radian, both ways
+    double ep = 1.0;
+    double em = 1.0;
+    if (a2 != 0.0) {
+        ep = std::exp(a2);
+        em = std::exp(-a2);
+    }
+    const double d = (em + ep) / 2.0 + std::cos(b2);
+    return {(ep - em) / (2.0 * d), std::sin(b2) / d};
+}
+
+// zin = k (zl + T) / (1 + zl T), the quotient written out; zl per line, zin per Z0.
+Complex line_input_impedance(Complex zl, Complex t, double k) {
+    const double nr = zl.re + t.re;
+    const double ni = zl.im + t.im;
+    const double dr = 1.0 + t.re * zl.re - t.im * zl.im;
+    const double di = t.re * zl.im + t.im * zl.re;
+    const double q = dr * dr + di * di;
+    return {k * ((dr * nr + di * ni) / q), k * ((dr * ni - nr * di) / q)};
+}
+
+Complex step_gamma(const PreparedStep& p, double t) {
+    const ElementStep& s = *p.step;
+    switch (s.kind) {
+        case StepKind::identity: return p.input_gamma;
+        case StepKind::lumped: {
+            const Complex v = added(p.base, scaled(s.immittance, t));  // z + tΔz or y + tΔy
+            return s.topology == Topology::series ? z_to_gamma(v) : y_to_gamma(v);
+        }
+        case StepKind::transformer:
+            return z_to_gamma(scaled(p.base, s.turns_sq_minus_one * t + 1.0));  // ((N²-1)t + 1) z
+        case StepKind::line: {
+            const Complex th = line_tanh(s.alpha, s.beta0, s.electrical_length_m * t);
+            return z_to_gamma(line_input_impedance(p.base, th, s.k));
+        }
+        case StepKind::stub: {
+            const Complex th = line_tanh(s.alpha, s.beta0, s.electrical_length_m * t);
+            const Complex zin = line_input_impedance(s.stub_load, th, s.k);
+            if (s.topology == Topology::series) return z_to_gamma(added(p.base, zin));  // z + zin
+            const Complex y = added(p.base, z_to_y(zin));  // 1 / z_prev + 1 / zin
+            return z_to_gamma(z_to_y(y));                  // z = 1 / y
+        }
+    }
+    return p.input_gamma;
+}
+
+// A fractional or out-of-range setting is taken to the nearest count in 1..100 (half to
+// even) and the points are spread over that count, so the last one is always the full
+// element and the node value never falls short of t = 1.
+int arc_point_count(double points_per_arc) {
+    if (!(points_per_arc >= 1.0)) return 1;  // also NaN
+    if (points_per_arc >= kMaxPointsPerArc) return kMaxPointsPerArc;
+    const int n = static_cast<int>(std::nearbyint(points_per_arc));
+    return n < 1 ? 1 : n;
+}
+
+Complex ladder_end_gamma(std::span<const Element> elements, int count, Complex start_gamma,
+                         const Conditions& c, std::span<Complex> nodes_out) {
+    if (count > static_cast<int>(elements.size()) - 1) count = static_cast<int>(elements.size()) - 1;
+    Complex g = start_gamma;
+    if (!nodes_out.empty()) nodes_out[0] = g;
+    for (int i = 1; i <= count; ++i) {
+        const ElementStep step = make_element_step(elements[static_cast<std::size_t>(i)], c);
+        g = step_gamma(prepare_step(step, nudge_node_input(g)), 1.0);
+        if (static_cast<std::size_t>(i) < nodes_out.size()) nodes_out[static_cast<std::size_t>(i)] = g;
+    }
+    return g;
+}
+
+// R + jX in ohm from Γ (open: 1e23 + j0); G + jB in siemens (R = X = 0: 9.99999e-24 each).
+SeriesParallel series_parallel(Complex g, double z0) {
+    SeriesParallel v;
+    const double d = (1.0 - g.re) * (1.0 - g.re) + g.im * g.im;
+    if (d == 0.0) {
+        v.r = kOpenResistance;
+        v.x = 0.0;
+    } else {
+        v.r = (1.0 - g.re * g.re - g.im * g.im) * z0 / d;
+        v.x = 2.0 * z0 * g.im / d;
+    }
+    const double s = v.r * v.r + v.x * v.x;
+    if (s != 0.0) {
+        v.g = v.r / s;
+        v.b = -v.x / s;
+    } else {
+        v.g = kTinyAdmittance;
+        v.b = kTinyAdmittance;
+    }
+    return v;
+}
+
+namespace {
+// B / G, dimensionless; a purely reactive point (G = 0) counts as kInfiniteQ.
+[[nodiscard]] double b_over_g(const SeriesParallel& v) {
+    if (v.g == 0.0) return v.b == 0.0 ? 0.0 : std::copysign(kInfiniteQ, v.b);
+    return v.b / v.g;
+}
+}  // namespace
+
+// Q = |B / G|, dimensionless.
+double q_factor(const SeriesParallel& v) { return std::fabs(b_over_g(v)); }
+
+// (B / G)² x weight, dimensionless.
+double q_term(Complex gamma, double z0, double q_weight) {
+    const double q = b_over_g(series_parallel(gamma, z0));
+    return q * q * q_weight;
+}
+
+// 20 log10 |r| dB, written as ln |r| x (20 x 0.4342944819).
+double return_loss_db(double gamma_mag) {
+    if (gamma_mag == 0.0) return kMatchedReturnLossDb;
+    return std::log(gamma_mag) * kDbPerNeper;
+}
+
+ReadoutValues readout_values(Complex g, double z0, double fo_mhz) {
+    ReadoutValues v;
+    const SeriesParallel sp = series_parallel(g, z0);
+    v.r = sp.r;
+    v.x = sp.x;
+    v.g = sp.g;
+    v.b = sp.b;
+    v.q = q_factor(sp);
+    v.gamma_mag = std::sqrt(g.re * g.re + g.im * g.im);  // |Γ|
+    // SWR = (1 + |Γ|) / (1 - |Γ|), dimensionless.
+    v.swr = v.gamma_mag != 1.0 ? (v.gamma_mag + 1.0) / (1.0 - v.gamma_mag) : kInfiniteSwr;
+
+    // phi = arg Γ in degrees, 0 <= phi < 360; each later rule overrides the earlier.
+    double a = 90.0;
+    if (std::fabs(g.re) > 0.0) a = std::atan(std::fabs(g.im) / std::fabs(g.re)) * kDegreesPerRadian;
+    double phi = a;
+    if (g.re >= 0.0 && g.im >= 0.0) phi = a;
+    if (g.re < 0.0 && g.im >= 0.0) phi = 180.0 - a;
+    if (g.re <= 0.0 && g.im <= 0.0) phi = a + 180.0;
+    if (g.re > 0.0 && g.im < 0.0) phi = 360.0 - a;
+    if (g.re == 0.0 && g.im == 0.0) phi = 0.0;
+    if (phi >= 360.0) phi = 0.0;  // 360 - a tiny angle rounds to 360
+    v.phi_deg = phi;
+
+    // Parallel equivalent, ohm.
+    v.rp = sp.g != 0.0 ? 1.0 / sp.g : kInfiniteParallelResistance;
+    v.xp = sp.b != 0.0 ? -1.0 / sp.b : kInfiniteSwr;
+    v.z_mag = std::sqrt(v.x * v.x + v.r * v.r);  // |Z|, ohm
+    v.omega = fo_mhz * kTwoPi;                    // 1e6 rad/s
+    if (v.omega != 0.0) {
+        v.lp = v.xp / v.omega;  // µH
+        v.ls = v.x / v.omega;   // µH
+        v.cp = v.xp != 0.0 ? -1e6 / (v.xp * v.omega) : kInfiniteCapacitance;  // pF
+        v.cs = v.x != 0.0 ? -1e6 / (v.x * v.omega) : kInfiniteCapacitance;    // pF
+    } else {
+        // No frequency: no inductance or capacitance can be derived.
+        v.lp = v.ls = kInfiniteSwr;
+        v.cp = v.cs = kInfiniteCapacitance;
+    }
+
+    // Shown admittance, siemens.
+    v.g_shown = 1.0 / v.rp;
+    v.b_shown = -1.0 / v.xp;
+    if (sp.r == 0.0 && sp.x == 0.0) v.g_shown = kOpenResistance;
+    if (std::fabs(v.g_shown) < kShownZeroBelow) v.g_shown = 0.0;
+    if (std::fabs(v.b_shown) < kShownZeroBelow) v.b_shown = 0.0;
+
+    v.return_loss_db = return_loss_db(v.gamma_mag);
+    return v;
+}
+
+}  // namespace kalvero::rf
