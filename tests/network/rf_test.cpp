@@ -1,0 +1,392 @@
+// The ladder arithmetic checked against circuit theory: closed-form impedances computed here
+// with std::complex and the true pi, line identities (quarter and half wave, stubs, loss).
+#include "network/rf.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <random>
+
+namespace kalvero::rf {
+namespace {
+
+using cd = std::complex<double>;
+
+constexpr double kZ0 = 50.0;
+
+cd to_std(Complex c) { return {c.re, c.im}; }
+Complex from_std(cd c) { return {c.real(), c.imag()}; }
+cd gamma_of_z(cd z) { return (z - 1.0) / (z + 1.0); }
+cd z_of_gamma(cd g) { return (1.0 + g) / (1.0 - g); }
+
+Element lumped(char type, char conn, double value, double x = 0.0) {
+    Element e;
+    e.type = type;
+    e.conn = conn;
+    e.value = value;
+    e.x_or_zline = x;
+    return e;
+}
+
+Element line(char conn, double length_m, double zline, double vf, double loss_db_per_m = 0.0) {
+    Element e;
+    e.type = 'T';
+    e.conn = conn;
+    e.value = length_m;
+    e.x_or_zline = zline;
+    e.velocity_factor = vf;
+    e.loss_db_per_m = loss_db_per_m;
+    return e;
+}
+
+Element transformer(double n) {
+    Element e;
+    e.type = 'M';
+    e.conn = ' ';
+    e.value = n;
+    return e;
+}
+
+// Γ after one element at fraction t, the way the recompute applies it.
+cd apply(const Element& e, cd gamma_in, double fo_mhz, double t = 1.0) {
+    const Conditions c{kZ0, fo_mhz, kDefaultLightSpeed};
+    const ElementStep step = make_element_step(e, c);
+    return to_std(step_gamma(prepare_step(step, nudge_node_input(from_std(gamma_in))), t));
+}
+
+// Physical length of a line that is `fraction` of a free-space wavelength electrically,
+// from the program's own light speed.
+double line_length(double fraction, double fo_mhz, double vf) {
+    return fraction * kDefaultLightSpeed / fo_mhz * vf;
+}
+
+void expect_near(cd actual, cd expected, double tol, const char* what) {
+    EXPECT_NEAR(actual.real(), expected.real(), tol) << what;
+    EXPECT_NEAR(actual.imag(), expected.imag(), tol) << what;
+}
+
+TEST(RfConversions, KnownPointsAndRoundTrips) {
+    struct Case {
+        Complex gamma;
+        Complex z;
+    };
+    const std::array<Case, 5> cases{{
+        {{0.0, 0.0}, {1.0, 0.0}},
+        {{1.0 / 3.0, 0.0}, {2.0, 0.0}},
+        {{-1.0 / 3.0, 0.0}, {0.5, 0.0}},
+        {{0.0, 1.0}, {0.0, 1.0}},
+        {{0.2, 0.4}, {1.0, 1.0}},
+    }};
+    for (const Case& c : cases) {
+        const Complex z = gamma_to_z(c.gamma);
+        EXPECT_NEAR(z.re, c.z.re, 1e-15);
+        EXPECT_NEAR(z.im, c.z.im, 1e-15);
+        const Complex back = z_to_gamma(c.z);
+        EXPECT_NEAR(back.re, c.gamma.re, 1e-15);
+        EXPECT_NEAR(back.im, c.gamma.im, 1e-15);
+        // The admittance route lands on the same Γ.
+        const Complex via_y = y_to_gamma(z_to_y(c.z));
+        EXPECT_NEAR(via_y.re, c.gamma.re, 1e-15);
+        EXPECT_NEAR(via_y.im, c.gamma.im, 1e-15);
+    }
+    const Complex y = z_to_y({3.0, 4.0});  // 1 / (3 + 4j) = (3 - 4j) / 25
+    EXPECT_DOUBLE_EQ(y.re, 0.12);
+    EXPECT_DOUBLE_EQ(y.im, -0.16);
+}
+
+TEST(RfConversions, OpenAndShortInputsAreNudgedInward) {
+    struct Case {
+        Complex in, out;
+    };
+    const std::array<Case, 4> cases{{
+        {{1.0, 0.0}, {1.0 - kEdgeNudge, 0.0}},
+        {{-1.0, 0.25}, {-1.0 + kEdgeNudge, 0.25}},
+        {{0.5, -0.5}, {0.5, -0.5}},
+        {{0.999, 0.0}, {0.999, 0.0}},
+    }};
+    for (const Case& c : cases) EXPECT_EQ(nudge_node_input(c.in), c.out);
+    // So an element on the open point computes finite values.
+    const cd g = apply(lumped('C', 'P', 100.0), {1.0, 0.0}, 10.0);
+    EXPECT_TRUE(std::isfinite(g.real()) && std::isfinite(g.imag()));
+    EXPECT_NEAR(std::abs(g), 1.0, 1e-9);
+}
+
+TEST(RfLumped, SeriesAndShuntElementsMatchClosedForms) {
+    const cd z_prev{0.4, 0.3};
+    const cd g_prev = gamma_of_z(z_prev);
+    const double pi = std::numbers::pi;
+    for (double f : {1.0, 7.3, 30.0, 144.0}) {
+        const double w = 2.0 * pi * f * 1e6;  // rad/s
+        const double l_uh = 2.2, c_pf = 150.0;
+        const cd zl{0.0, w * l_uh * 1e-6};          // ohm
+        const cd zc{0.0, -1.0 / (w * c_pf * 1e-12)};  // ohm
+        const cd zr{30.0, 20.0};
+        struct Case {
+            Element e;
+            cd expected_z;
+            const char* name;
+        };
+        const std::array<Case, 6> cases{{
+            {lumped('L', 'S', l_uh), z_prev + zl / kZ0, "series L"},
+            {lumped('C', 'S', c_pf), z_prev + zc / kZ0, "series C"},
+            {lumped('Z', 'S', 30.0, 20.0), z_prev + zr / kZ0, "series Z"},
+            {lumped('L', 'P', l_uh), 1.0 / (1.0 / z_prev + kZ0 / zl), "shunt L"},
+            {lumped('C', 'P', c_pf), 1.0 / (1.0 / z_prev + kZ0 / zc), "shunt C"},
+            {lumped('Z', 'P', 30.0, 20.0), 1.0 / (1.0 / z_prev + kZ0 / zr), "shunt Z"},
+        }};
+        for (const Case& c : cases) expect_near(apply(c.e, g_prev, f), gamma_of_z(c.expected_z), 1e-7, c.name);
+    }
+}
+
+TEST(RfLumped, FractionScalesTheElementAndZeroValuesChangeNothing) {
+    const cd g_prev{0.3, -0.2};
+    const cd z_prev = z_of_gamma(g_prev);
+    // Half a series L is half its reactance.
+    const double x_full = 2.0 * kPi * 10.0 * 1.0 / kZ0;
+    expect_near(apply(lumped('L', 'S', 1.0), g_prev, 10.0, 0.5), gamma_of_z(z_prev + cd{0.0, x_full / 2}), 1e-14,
+                "half L");
+    // Zero-valued elements and a parallel Z of R = X = 0 (1e-35 substitutes) leave Γ in place.
+    for (const Element& e : {lumped('L', 'S', 0.0), lumped('C', 'P', 0.0), lumped('Z', 'P', 0.0, 0.0),
+                             lumped('Z', 'S', 0.0, 0.0)})
+        expect_near(apply(e, g_prev, 10.0), g_prev, 1e-14, "zero element");
+}
+
+TEST(RfTransformer, ScalesImpedanceByTurnsSquared) {
+    const cd z_prev{0.7, -0.4};
+    const cd g_prev = gamma_of_z(z_prev);
+    expect_near(apply(transformer(2.0), g_prev, 10.0), gamma_of_z(4.0 * z_prev), 1e-14, "N = 2");
+    expect_near(apply(transformer(1.0), g_prev, 10.0), g_prev, 1e-14, "N = 1");
+    expect_near(apply(transformer(0.5), g_prev, 10.0), gamma_of_z(0.25 * z_prev), 1e-14, "N = 0.5");
+    // Along the way the factor grows linearly: (N² - 1) t + 1.
+    expect_near(apply(transformer(2.0), g_prev, 10.0, 0.5), gamma_of_z(2.5 * z_prev), 1e-14, "N = 2, t = 1/2");
+}
+
+struct LineCase {
+    double fo_mhz;
+    double zline;
+    double vf;
+    cd z_prev;
+};
+
+class RfQuarterAndHalfWave : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(RfQuarterAndHalfWave, QuarterInvertsAboutTheLineAndHalfReturns) {
+    const LineCase& c = GetParam();
+    const double k = c.zline / kZ0;
+    const cd g_prev = gamma_of_z(c.z_prev);
+    const Element quarter = line('0', line_length(0.25, c.fo_mhz, c.vf), c.zline, c.vf);
+    expect_near(apply(quarter, g_prev, c.fo_mhz), gamma_of_z(k * k / c.z_prev), 1e-6, "quarter wave");
+    const Element half = line('0', line_length(0.5, c.fo_mhz, c.vf), c.zline, c.vf);
+    expect_near(apply(half, g_prev, c.fo_mhz), g_prev, 1e-6, "half wave");
+    // Any length of lossless line at its own impedance keeps |Γ| relative to that impedance.
+    const Element odd = line('0', line_length(0.137, c.fo_mhz, c.vf), c.zline, c.vf);
+    const cd out = apply(odd, g_prev, c.fo_mhz);
+    const auto gamma_k = [&](cd g) { return std::abs((z_of_gamma(g) - k) / (z_of_gamma(g) + k)); };
+    EXPECT_NEAR(gamma_k(out), gamma_k(g_prev), 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, RfQuarterAndHalfWave,
+                         ::testing::Values(LineCase{10.0, 50.0, 1.0, {2.0, 1.0}},
+                                           LineCase{10.0, 75.0, 0.66, {0.3, -0.7}},
+                                           LineCase{3.5, 35.0, 0.8, {5.0, 5.0}},
+                                           LineCase{144.0, 100.0, 0.95, {0.2, 0.0}}));
+
+TEST(RfLine, StubsAgainstTheirTerminatedLineImpedances) {
+    const double fo = 14.2, vf = 0.7, zline = 60.0, k = zline / kZ0;
+    const cd z_prev{0.8, 0.6};
+    const cd g_prev = gamma_of_z(z_prev);
+    const double quarter = line_length(0.25, fo, vf);
+    const double eighth = line_length(0.125, fo, vf);
+    const cd y_prev = 1.0 / z_prev;
+
+    // A shorted quarter-wave stub across the node is an open: practically nothing changes.
+    expect_near(apply(line('4', quarter, zline, vf), g_prev, fo), g_prev, 1e-6, "shorted quarter, parallel");
+    // An open quarter-wave stub across the node is a short: Γ goes to -1.
+    expect_near(apply(line('3', quarter, zline, vf), g_prev, fo), cd{-1.0, 0.0}, 1e-6, "open quarter, parallel");
+    // In series the roles swap.
+    expect_near(apply(line('1', quarter, zline, vf), g_prev, fo), g_prev, 1e-6, "open quarter, series");
+    expect_near(apply(line('2', quarter, zline, vf), g_prev, fo), cd{1.0, 0.0}, 1e-6, "shorted quarter, series");
+    // An eighth wave: shorted stub is +jk, open stub is -jk (tan 45° = 1).
+    const cd jk{0.0, k};
+    expect_near(apply(line('2', eighth, zline, vf), g_prev, fo), gamma_of_z(z_prev + jk), 1e-7, "short 1/8, series");
+    expect_near(apply(line('1', eighth, zline, vf), g_prev, fo), gamma_of_z(z_prev - jk), 1e-7, "open 1/8, series");
+    expect_near(apply(line('4', eighth, zline, vf), g_prev, fo), gamma_of_z(1.0 / (y_prev + 1.0 / jk)), 1e-7,
+                "short 1/8, parallel");
+    expect_near(apply(line('3', eighth, zline, vf), g_prev, fo), gamma_of_z(1.0 / (y_prev - 1.0 / jk)), 1e-7,
+                "open 1/8, parallel");
+    // Any other code is a line in cascade.
+    const double len = line_length(0.31, fo, vf);
+    expect_near(apply(line('9', len, zline, vf), g_prev, fo), apply(line('0', len, zline, vf), g_prev, fo), 0.0,
+                "unknown code");
+}
+
+TEST(RfLine, LossyLineAttenuatesTwiceItsLossOnTheWayBack) {
+    struct Case {
+        double length_m, vf, loss_db_per_m, fo_mhz;
+    };
+    const std::array<Case, 3> cases{{{10.0, 0.8, 0.05, 7.0}, {33.0, 0.66, 0.2, 28.0}, {2.0, 1.0, 1.5, 1.8}}};
+    for (const Case& c : cases) {
+        const double total_db = c.loss_db_per_m * c.length_m / c.vf;
+        const double expected = std::pow(10.0, -2.0 * total_db / 20.0);
+        for (cd end : {cd{1.0, 0.0}, cd{-1.0, 0.0}}) {
+            const cd g = apply(line('0', c.length_m, kZ0, c.vf, c.loss_db_per_m), end, c.fo_mhz);
+            EXPECT_NEAR(std::abs(g), expected, 1e-7) << "total loss " << total_db << " dB";
+        }
+    }
+}
+
+TEST(RfLine, TanhFormMatchesComplexTanh) {
+    for (double alpha : {0.0, 0.01, 0.3})
+        for (double le : {0.3, 1.7, 12.0}) {
+            const double beta = 1.3;
+            const cd expected = std::tanh(cd{alpha, beta} * le);
+            const cd got = to_std(line_tanh(alpha, beta, le));
+            expect_near(got, expected, 1e-12, "tanh");
+        }
+}
+
+TEST(RfLadder, PassiveLaddersStayInsideTheUnitCircle) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (int trial = 0; trial < 200; ++trial) {
+        std::array<Element, kElementSlots> ladder{};
+        const int count = 1 + static_cast<int>(u(rng) * 8) % 8;
+        for (int i = 1; i <= count; ++i) {
+            const char conn = u(rng) < 0.5 ? 'S' : 'P';
+            switch (static_cast<int>(u(rng) * 5)) {
+                case 0: ladder[i] = lumped('Z', conn, 100 * u(rng), 200 * (u(rng) - 0.5)); break;
+                case 1: ladder[i] = lumped('L', conn, 5 * u(rng) + 0.01); break;
+                case 2: ladder[i] = lumped('C', conn, 500 * u(rng) + 1); break;
+                case 3: ladder[i] = line(static_cast<char>('0' + static_cast<int>(u(rng) * 5)), 20 * u(rng),
+                                         20 + 100 * u(rng), 0.5 + 0.5 * u(rng), 0.1 * u(rng));
+                    break;
+                default: ladder[i] = transformer(0.3 + 3 * u(rng)); break;
+            }
+        }
+        const Complex start{1.6 * u(rng) - 0.8, 1.2 * u(rng) - 0.6};
+        std::array<Complex, kElementSlots> nodes{};
+        (void)ladder_end_gamma(ladder, count, start, {kZ0, 1 + 29 * u(rng), kDefaultLightSpeed}, nodes);
+        for (int i = 0; i <= count; ++i) EXPECT_LE(std::abs(to_std(nodes[i])), 1.0 + 1e-9) << trial << " " << i;
+    }
+}
+
+TEST(RfLadder, PointCountRoundsIntoRange) {
+    struct Case {
+        double setting;
+        int count;
+    };
+    const std::array<Case, 9> cases{{{20.0, 20},
+                                     {1.0, 1},
+                                     {100.0, 100},
+                                     {0.2, 1},
+                                     {250.0, 100},
+                                     {20.4, 20},
+                                     {20.5, 20},
+                                     {21.5, 22},
+                                     {std::nan(""), 1}}};
+    for (const Case& c : cases) EXPECT_EQ(arc_point_count(c.setting), c.count) << c.setting;
+}
+
+// --- Read-out quantities ------------------------------------------------------------------
+
+TEST(RfReadouts, SingularPointsGetTheirSubstitutes) {
+    const ReadoutValues open = readout_values({1.0, 0.0}, 50.0, 10.0);
+    EXPECT_EQ(open.r, kOpenResistance);
+    EXPECT_EQ(open.x, 0.0);
+    EXPECT_EQ(open.swr, kInfiniteSwr);
+    EXPECT_EQ(open.xp, kInfiniteSwr);
+    EXPECT_EQ(open.cs, kInfiniteCapacitance);
+    EXPECT_EQ(open.g_shown, 0.0);  // 1e-23 is below the shown-zero limit
+    EXPECT_EQ(open.return_loss_db, 0.0);
+
+    const ReadoutValues shorted = readout_values({-1.0, 0.0}, 50.0, 10.0);
+    EXPECT_EQ(shorted.r, 0.0);
+    EXPECT_EQ(shorted.x, 0.0);
+    EXPECT_EQ(shorted.g, kTinyAdmittance);
+    EXPECT_EQ(shorted.b, kTinyAdmittance);
+    EXPECT_EQ(shorted.g_shown, kOpenResistance);
+    EXPECT_EQ(shorted.b_shown, 0.0);
+    EXPECT_EQ(shorted.swr, kInfiniteSwr);
+
+    const ReadoutValues matched = readout_values({0.0, 0.0}, 50.0, 10.0);
+    EXPECT_EQ(matched.phi_deg, 0.0);
+    EXPECT_EQ(matched.gamma_mag, 0.0);
+    EXPECT_EQ(matched.swr, 1.0);
+    EXPECT_EQ(matched.return_loss_db, kMatchedReturnLossDb);
+    EXPECT_EQ(matched.r, 50.0);
+    EXPECT_EQ(matched.x, 0.0);
+    EXPECT_EQ(matched.z_mag, 50.0);
+    EXPECT_DOUBLE_EQ(matched.g_shown, 0.02);
+    EXPECT_EQ(matched.b_shown, 0.0);
+    EXPECT_EQ(matched.q, 0.0);
+
+    // A purely reactive point (top of the chart circle): G = 0, so Q and Rp are infinite.
+    const ReadoutValues reactive = readout_values({0.0, 1.0}, 50.0, 10.0);
+    EXPECT_EQ(reactive.r, 0.0);
+    EXPECT_DOUBLE_EQ(reactive.x, 50.0);
+    EXPECT_EQ(reactive.q, kInfiniteQ);
+    EXPECT_EQ(reactive.rp, kInfiniteParallelResistance);
+    EXPECT_EQ(reactive.g_shown, 0.0);
+    EXPECT_DOUBLE_EQ(reactive.b_shown, -0.02);
+    // No frequency (fo = 0) still gives finite substitutes.
+    for (const ReadoutValues& v : {open, shorted, matched, reactive, readout_values({0.2, 0.4}, 50.0, 0.0)})
+        for (double q : {v.r, v.x, v.g, v.b, v.q, v.gamma_mag, v.swr, v.phi_deg, v.rp, v.xp, v.z_mag, v.lp, v.ls,
+                         v.cp, v.cs, v.g_shown, v.b_shown, v.return_loss_db})
+            EXPECT_TRUE(std::isfinite(q));
+}
+
+TEST(RfReadouts, PhaseOnTheAxesAndInEachQuadrant) {
+    struct Case {
+        Complex gamma;
+        double phi;
+    };
+    const std::array<Case, 8> cases{{{{0.0, 0.5}, 90.0},
+                                     {{0.0, -0.5}, 270.0},
+                                     {{-0.5, 0.0}, 180.0},
+                                     {{0.5, 0.0}, 0.0},
+                                     {{0.3, 0.3}, 45.0},
+                                     {{-0.3, 0.3}, 135.0},
+                                     {{-0.3, -0.3}, 225.0},
+                                     {{0.3, -0.3}, 315.0}}};
+    for (const Case& c : cases) EXPECT_NEAR(readout_values(c.gamma, 50.0, 1.0).phi_deg, c.phi, 1e-5);
+    // A hair below the positive real axis stays below 360.
+    EXPECT_LT(readout_values({0.5, -1e-300}, 50.0, 1.0).phi_deg, 360.0);
+}
+
+TEST(RfReadouts, SeriesAndParallelEquivalentsOfOnePoint) {
+    // Γ = 0.2 + 0.4j is z = 1 + j: 50 + j50 ohm, Y = 0.01 - j0.01 S; Rp = Xp = 100 ohm.
+    const double fo = 10.0, w = kTwoPi * fo;
+    const ReadoutValues v = readout_values({0.2, 0.4}, 50.0, fo);
+    EXPECT_NEAR(v.r, 50.0, 1e-12);
+    EXPECT_NEAR(v.x, 50.0, 1e-12);
+    EXPECT_NEAR(v.z_mag, 50.0 * std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(v.g_shown, 0.01, 1e-15);
+    EXPECT_NEAR(v.b_shown, -0.01, 1e-15);
+    EXPECT_NEAR(v.q, 1.0, 1e-12);
+    EXPECT_NEAR(v.rp, 100.0, 1e-10);
+    EXPECT_NEAR(v.xp, 100.0, 1e-10);
+    EXPECT_NEAR(v.ls, 50.0 / w, 1e-12);  // µH
+    EXPECT_NEAR(v.lp, 100.0 / w, 1e-12);
+    EXPECT_NEAR(v.cs, -1e6 / (50.0 * w), 1e-9);  // pF
+    EXPECT_NEAR(v.cp, -1e6 / (100.0 * w), 1e-9);
+    EXPECT_NEAR(v.gamma_mag, std::sqrt(0.2), 1e-15);
+    EXPECT_NEAR(v.swr, (1 + std::sqrt(0.2)) / (1 - std::sqrt(0.2)), 1e-12);
+    EXPECT_NEAR(v.return_loss_db, 20.0 * std::log10(std::sqrt(0.2)), 1e-6);
+    EXPECT_NEAR(v.phi_deg, std::atan2(0.4, 0.2) * 180.0 / std::numbers::pi, 1e-5);
+}
+
+TEST(RfReadouts, QTermIsTheSquaredReactanceRatioTimesTheWeight) {
+    EXPECT_NEAR(q_term({0.2, 0.4}, 50.0, 1.0), 1.0, 1e-12);   // z = 1 + j
+    EXPECT_NEAR(q_term({0.2, 0.4}, 50.0, 2.5), 2.5, 1e-12);
+    EXPECT_EQ(q_term({0.0, 0.0}, 50.0, 1.0), 0.0);
+    EXPECT_EQ(q_term({1.0, 0.0}, 50.0, 1.0), 0.0);  // the open substitute has X = 0
+    // A reactive node with weight 0 costs nothing (no 0 x infinity).
+    EXPECT_EQ(q_term({0.0, 1.0}, 50.0, 0.0), 0.0);
+    EXPECT_TRUE(std::isfinite(q_term({0.0, 1.0}, 50.0, 1.0)));
+}
+
+}  // namespace
+}  // namespace kalvero::rf
