@@ -1,0 +1,416 @@
+#include "frame/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "chart/chart.h"
+#include "frame/screen_text.h"
+#include "support/harness.h"
+
+namespace kalvero {
+namespace {
+
+using testing::Harness;
+using testing::same_pixels;
+using testing::shows_text;
+
+// A network as the main loop finds it: Z0 50 ohm, fo 1 MHz, the start at the chart centre,
+// element 1 a series 50-ohm resistor, the function keys bound, the chart viewport active.
+void ready_network(State& s) {
+    s.language = 'E';
+    s.screen.reset_mode();
+    s.painter.box({0, 0}, {471, 349}, 14);
+    s.painter.use_chart_viewport();
+    s.frame.function_keys_bound = true;
+    s.net.z0 = 50.0;
+    s.net.fo_mhz = 1.0;
+    s.net.nodes[0] = {0.0, 0.0, true};
+    s.net.elements[1] = Element{.type = 'Z', .value = 50.0, .conn = 'S'};
+    s.net.element_count = 1;
+    s.net.recompute_from = 1;
+    s.net.recompute_to = 1;
+}
+
+// Runs main-loop passes until the key script is used up and the loop idles out.
+void run_loop(Harness& h) {
+    h.run([](State& s) {
+        for (;;) main_loop_pass(s);
+    });
+}
+
+TEST(MainLoop, ArrowRunMovesOncePerKeyAndTheReadoutsCatchUpOnce) {
+    Harness h;
+    ready_network(h.state);
+    h.keys("<Right> <Right> <Up> A <Idle> A");
+
+    ASSERT_TRUE(h.run(main_loop_pass));
+    EXPECT_EQ(h.state.chart.cursor_x, 235);
+    EXPECT_EQ(h.state.frame.cursor_moved, 1);
+    ASSERT_TRUE(h.run(main_loop_pass));
+    ASSERT_TRUE(h.run(main_loop_pass));
+    EXPECT_EQ(h.state.chart.cursor_x, 236);
+    EXPECT_EQ(h.state.chart.cursor_y, 172);
+    EXPECT_EQ(h.state.net.readout_gamma, Complex{});  // nothing computed while the arrows run
+
+    // The first pass without an arrow brings the read-outs to the cursor; its "A" is dropped.
+    ASSERT_TRUE(h.run(main_loop_pass));
+    EXPECT_EQ(h.state.frame.cursor_moved, 0);
+    EXPECT_EQ(h.state.net.readout_gamma, pixel_to_gamma(236, 172));
+    EXPECT_EQ(h.state.net.tuned_element, 0);
+    EXPECT_EQ(h.state.net.elements[1].value, 50.0);
+
+    ASSERT_TRUE(h.run(main_loop_pass));  // <Idle>
+    ASSERT_TRUE(h.run(main_loop_pass));
+    EXPECT_EQ(h.state.net.tuned_element, 1);
+}
+
+TEST(MainLoop, TuningRunRecomputesOnceInTheFirstPassWithoutAMatch) {
+    Harness h;
+    ready_network(h.state);
+    h.keys("A A <Idle>");
+    ASSERT_TRUE(h.run(main_loop_pass));
+    ASSERT_TRUE(h.run(main_loop_pass));
+    EXPECT_EQ(h.state.net.network_changed, 1);
+    EXPECT_DOUBLE_EQ(h.state.net.elements[1].value, 50.0 * 1.01 * 1.01);
+    EXPECT_FALSE(h.state.net.nodes[1].locus_drawn);  // no recompute yet
+
+    ASSERT_TRUE(h.run(main_loop_pass));
+    EXPECT_EQ(h.state.net.network_changed, 0);
+    // Series R of 51.005 ohm on a matched start: gamma = r / (r + 2) with r = 51.005 / 50.
+    const double r = 50.0 * 1.01 * 1.01 / 50.0;
+    EXPECT_TRUE(h.state.net.nodes[1].locus_drawn);
+    EXPECT_NEAR(h.state.net.nodes[1].gamma_re, r / (r + 2.0), 1e-12);
+    EXPECT_NEAR(h.state.net.nodes[1].gamma_im, 0.0, 1e-12);
+}
+
+TEST(MainLoop, KeysOutsideTheTablesOnlyRunTheDeferredRecompute) {
+    // Lower-case "p", "o", "i", "u", "w", "y" are not the read-out, entry or mark keys.
+    for (const char* key : {"<Enter>", "<Esc>", "<Tab>", "<Backspace>", "<Space>", "<Home>", "<End>",
+                            "<PgUp>", "<PgDn>", "<Ins>", "<Del>", "<Ctrl-A>", "p", "o", "i", "u",
+                            "w", "y", "e", "1", "<Idle>"}) {
+        SCOPED_TRACE(key);
+        Harness h;
+        ready_network(h.state);
+        h.state.net.network_changed = 1;
+        h.keys(key);
+        ASSERT_TRUE(h.run(main_loop_pass));
+        EXPECT_EQ(h.state.net.network_changed, 0);
+        EXPECT_EQ(h.state.net.tuned_element, 0);
+        EXPECT_EQ(h.state.net.upper_readout_mode, 0);
+        EXPECT_EQ(h.state.net.lower_readout_mode, 0);
+        EXPECT_EQ(h.state.chart.cursor_x, 234);
+        EXPECT_EQ(h.state.chart.cursor_y, 173);
+        EXPECT_FALSE(h.state.frame.quit_confirmed);
+        EXPECT_EQ(h.state.net.elements[1].value, 50.0);
+    }
+}
+
+TEST(MainLoop, AMatchedKeyLeavesTheDeferredRecomputeWaiting) {
+    struct Case {
+        const char* key;
+        int tuned_element;  // as the dispatch sets it; element 8 does not exist here
+    };
+    for (const Case c : {Case{"K", 8}, Case{",", 8}, Case{"k", 8}, Case{";", 8}, Case{"O", 0},
+                         Case{"P", 0}, Case{"^", 0}, Case{"t", 0}}) {
+        SCOPED_TRACE(c.key);
+        Harness h;
+        ready_network(h.state);
+        h.state.net.network_changed = 1;
+        h.keys(c.key);
+        ASSERT_TRUE(h.run(main_loop_pass));
+        EXPECT_EQ(h.state.net.network_changed, 1);
+        EXPECT_EQ(h.state.net.tuned_element, c.tuned_element);
+        EXPECT_FALSE(h.state.net.nodes[1].locus_drawn);
+    }
+}
+
+TEST(MainLoop, TuningLettersNameTheirElementsCaseSensitively) {
+    const std::string rows[] = {"ASDFGHJK", "ZXCVBNM,", "asdfghjk", "zxcvbnm;"};
+    for (const std::string& row : rows) {
+        for (int i = 0; i < 8; ++i) {
+            const std::string key(1, row[i]);
+            SCOPED_TRACE(key);
+            Harness h;
+            h.state.frame.function_keys_bound = true;
+            h.keys(key);
+            ASSERT_TRUE(h.run(main_loop_pass));
+            EXPECT_EQ(h.state.net.tuned_element, i + 1);
+        }
+    }
+}
+
+TEST(MainLoop, FrequencyKeysRecomputeAtOnceAndCancelThePendingRecompute) {
+    for (const char* key : {"+", "-"}) {
+        SCOPED_TRACE(key);
+        Harness h;
+        ready_network(h.state);
+        h.state.net.fo_mhz = 5.0;
+        h.state.net.network_changed = 1;
+        h.keys(key);
+        ASSERT_TRUE(h.run(main_loop_pass));
+        EXPECT_EQ(h.state.net.network_changed, 0);
+        EXPECT_DOUBLE_EQ(h.state.net.fo_mhz, key[0] == '+' ? 6.0 : 4.0);
+        EXPECT_TRUE(h.state.net.nodes[1].locus_drawn);  // recomputed by the frequency path
+    }
+}
+
+TEST(Quit, GoesAheadOnlyOnYesAndConsumesTheAnswer) {
+    struct Case {
+        const char* answer;
+        bool quits;
+    };
+    for (const Case c : {Case{"y", true}, Case{"Y", true}, Case{"n", false}, Case{"N", false},
+                         Case{"A", false}, Case{"<Enter>", false}, Case{"<Up>", false}}) {
+        SCOPED_TRACE(c.answer);
+        Harness h;
+        ready_network(h.state);
+        h.state.config.exit_repeat_code = 7;
+        h.state.net.network_changed = 1;
+        h.keys(std::string("q ") + c.answer);
+        ASSERT_TRUE(h.run(main_loop_pass));
+        EXPECT_EQ(h.state.frame.quit_confirmed, c.quits);
+        EXPECT_EQ(h.platform.key_repeat_codes, c.quits ? std::vector<int>{7} : std::vector<int>{});
+        EXPECT_EQ(h.state.net.network_changed, 1);  // a matched key: no deferred step
+        EXPECT_EQ(h.state.net.tuned_element, 0);
+        EXPECT_EQ(h.state.frame.cursor_moved, 0);
+        EXPECT_TRUE(h.platform.script_used_up());
+    }
+}
+
+TEST(Quit, ExitRepeatCodeOf32LeavesTheKeyboardAlone) {
+    Harness h;
+    ready_network(h.state);
+    h.keys("q y");
+    ASSERT_TRUE(h.run(main_loop_pass));
+    EXPECT_TRUE(h.state.frame.quit_confirmed);
+    EXPECT_TRUE(h.platform.key_repeat_codes.empty());
+}
+
+TEST(Quit, NoAnswerWithinThePromptCancels) {
+    Harness h;
+    ready_network(h.state);
+    h.keys("q <Idle:200000> y");
+    ASSERT_TRUE(h.run(main_loop_pass));
+    EXPECT_FALSE(h.state.frame.quit_confirmed);
+    run_loop(h);  // the late "y" reaches the main loop, where it means nothing
+    EXPECT_FALSE(h.state.frame.quit_confirmed);
+}
+
+TEST(Restart, ConfirmedRestartAsksForANewNetworkAndReturnsToTheLoop) {
+    Harness h;
+    ready_network(h.state);
+    h.state.net.z0 = 75.0;
+    h.state.net.network_changed = 1;  // a tuning key just before "r"
+    h.state.net.tuning_step = 1000;
+    h.state.chart.cursor_x = 300;
+    h.keys("r y 50 <Enter> 10 <Enter>");
+    ASSERT_TRUE(h.run(main_loop_pass));  // one pass: the new network does not run a loop
+    EXPECT_TRUE(h.platform.script_used_up());
+    EXPECT_DOUBLE_EQ(h.state.net.z0, 50.0);
+    EXPECT_DOUBLE_EQ(h.state.net.fo_mhz, 10.0);
+    EXPECT_EQ(h.state.net.element_count, 0);
+    for (const NodeState& node : h.state.net.nodes) EXPECT_FALSE(node.locus_drawn);
+    EXPECT_EQ(h.state.net.network_changed, 0);  // the old network's recompute is gone
+    EXPECT_EQ(h.state.net.tuning_step, 1000);   // not reset by a restart
+    EXPECT_EQ(h.state.chart.cursor_x, 234);
+    EXPECT_TRUE(h.state.frame.function_keys_bound);
+    EXPECT_TRUE(shows_text(h.state.screen, 25, 61, "q=quit r=new ?=help", 14));
+
+    run_loop(h);  // the next passes find nothing pending for the old network
+    EXPECT_FALSE(h.state.net.nodes[0].locus_drawn);
+}
+
+TEST(Restart, AnyOtherAnswerKeepsTheNetwork) {
+    for (const char* answer : {"n", "A", "<Esc>"}) {
+        SCOPED_TRACE(answer);
+        Harness h;
+        ready_network(h.state);
+        h.state.net.z0 = 75.0;
+        h.keys(std::string("r ") + answer);
+        ASSERT_TRUE(h.run(main_loop_pass));
+        EXPECT_DOUBLE_EQ(h.state.net.z0, 75.0);
+        EXPECT_EQ(h.state.net.element_count, 1);
+        EXPECT_TRUE(h.state.net.nodes[0].locus_drawn);
+        EXPECT_EQ(h.state.net.tuned_element, 0);
+        EXPECT_TRUE(h.platform.script_used_up());
+    }
+}
+
+TEST(FunctionKeys, PressDuringAPromptRunsAfterTheCommandOncePerPress) {
+    struct Case {
+        const char* presses;
+        int tuning_step_after;
+    };
+    for (const Case c : {Case{"<F7>", 10}, Case{"<F7> <F7>", 1000}}) {
+        SCOPED_TRACE(c.presses);
+        Harness h;
+        ready_network(h.state);
+        int step_while_prompting = -1;
+        h.platform.on_output = [&](OutputKind, const std::string&) {
+            step_while_prompting = h.state.net.tuning_step;
+        };
+        // F5 opens the fo entry; F7 is pressed while its number field waits.
+        h.keys(std::string("<F5> <Idle> 7 ") + c.presses + " <Shot:probe> <Enter>");
+        ASSERT_TRUE(h.run(main_loop_pass));
+        EXPECT_DOUBLE_EQ(h.state.net.fo_mhz, 7.0);
+        EXPECT_EQ(step_while_prompting, 100);
+        EXPECT_EQ(h.state.net.tuning_step, c.tuning_step_after);
+    }
+}
+
+TEST(FunctionKeys, QCircleKeyDuringTheFrequencyPromptTogglesAfterIt) {
+    Harness h;
+    ready_network(h.state);
+    h.state.net.element_count = 0;  // no locus is redrawn by the new fo
+    build_q_circle_table(h.state);
+    std::optional<Screen> during;
+    h.platform.on_output = [&](OutputKind, const std::string&) { during = h.state.screen; };
+    const Screen before = h.state.screen;
+    h.keys("<F5> <Idle> 7 <F4> <Shot:probe> <Enter>");
+    ASSERT_TRUE(h.run(main_loop_pass));
+    ASSERT_TRUE(during.has_value());
+    EXPECT_TRUE(same_pixels(*during, before, 0, 0, 470, 348));  // nothing on the chart yet
+    EXPECT_FALSE(same_pixels(h.state.screen, before, 0, 0, 470, 348));
+    toggle_q_circles(h.state);
+    EXPECT_TRUE(same_pixels(h.state.screen, before, 0, 0, 470, 348));
+}
+
+TEST(FunctionKeys, PressesBeforeTheKeysAreBoundWaitAndAreNotLost) {
+    Harness h;
+    h.keys("<F7> <Idle> <Idle>");
+    ASSERT_TRUE(h.run(main_loop_pass));
+    EXPECT_EQ(h.state.net.tuning_step, 100);
+    h.state.frame.function_keys_bound = true;
+    ASSERT_TRUE(h.run(main_loop_pass));
+    EXPECT_EQ(h.state.net.tuning_step, 10);
+}
+
+TEST(NewNetwork, FunctionKeyDuringTheFirstEntriesRunsOnceTheKeysAreBound) {
+    Harness h;
+    h.state.language = 'E';
+    h.keys("<F7> 50 <Enter> 10 <Enter>");
+    ASSERT_TRUE(h.run(start_new_network));
+    EXPECT_TRUE(h.state.frame.function_keys_bound);
+    EXPECT_EQ(h.state.net.tuning_step, 10);
+    EXPECT_DOUBLE_EQ(h.state.net.z0, 50.0);
+    EXPECT_DOUBLE_EQ(h.state.net.fo_mhz, 10.0);
+}
+
+TEST(NewNetwork, DrawsTheSidePanelFrameAndLayerColours) {
+    Harness h;
+    h.state.language = 'E';
+    h.state.config.layer_colours = {9, 10, 12, 7};
+    h.state.screen.set_palette_entry(7, 31);  // as a "?" help left it
+    h.state.analysis.circle_pending = 1;
+    h.state.entry.message_area_restore_enabled = 1;
+    h.state.entry.autotune_excluded[3] = 1;
+    h.state.entry.excluded_count = 1;
+    h.state.net.readout_at_element = 1;
+    h.state.net.start_mode = 3;
+    h.keys("50 <Enter> 10 <Enter>");
+    ASSERT_TRUE(h.run(start_new_network));
+    EXPECT_TRUE(shows_text(h.state.screen, 12, 60, "Type Val Conn Key Sel", 14));
+    EXPECT_TRUE(shows_text(h.state.screen, 25, 61, "q=quit r=new ?=help", 14));
+    EXPECT_EQ(h.state.screen.pixel(0, 0), 14);
+    EXPECT_EQ(h.state.screen.pixel(471, 349), 14);
+    EXPECT_EQ(h.state.screen.palette()[1], 9);
+    EXPECT_EQ(h.state.screen.palette()[8], 7);
+    EXPECT_EQ(h.state.screen.palette()[7], Screen::kDefaultPalette[7]);
+    EXPECT_EQ(h.state.painter.colour(), 15);
+    EXPECT_TRUE(h.state.painter.chart_viewport_active());
+    EXPECT_EQ(h.state.analysis.circle_pending, 0);
+    EXPECT_EQ(h.state.entry.message_area_restore_enabled, 0);
+    EXPECT_EQ(h.state.entry.autotune_excluded[3], 0);
+    EXPECT_EQ(h.state.entry.excluded_count, 0);
+    EXPECT_EQ(h.state.net.readout_at_element, 0);
+    EXPECT_EQ(h.state.net.start_mode, 0);
+    // The cursor stands inverted at the chart centre.
+    EXPECT_EQ(h.state.chart.cursor_x, 234);
+    EXPECT_EQ(h.state.chart.cursor_y, 173);
+}
+
+// Runs a test inside a fresh directory holding the given kvz.cfg, and leaves it afterwards.
+class InConfigDirectory {
+public:
+    explicit InConfigDirectory(const std::string& config) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("kalvero-frame-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        std::ofstream(dir_ / "kvz.cfg", std::ios::binary) << config;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+    }
+    ~InConfigDirectory() {
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    InConfigDirectory(const InConfigDirectory&) = delete;
+    InConfigDirectory& operator=(const InConfigDirectory&) = delete;
+
+private:
+    std::filesystem::path dir_;
+    std::filesystem::path previous_;
+};
+
+TEST(StartUp, ShowsTheHelpInTheFrameThenStartsTheFirstNetwork) {
+    InConfigDirectory dir("299.792\n20\n\nE\n5\n7\n");
+    Harness h;
+    h.state.config.light_speed = 1.0;  // start-up gives the defaults before reading
+    h.state.net.tuning_step = 1000;
+    h.state.entry.field_end_column = 22;
+    h.state.calc.calc_operation = '*';
+    std::optional<Screen> at_key_wait;
+    h.platform.on_output = [&](OutputKind, const std::string&) { at_key_wait = h.state.screen; };
+    h.keys("<Shot:wait> x 50 <Enter> 10 <Enter>");
+    ASSERT_TRUE(h.run(start_up));
+
+    ASSERT_TRUE(at_key_wait.has_value());
+    EXPECT_TRUE(shows_text(*at_key_wait, 2, 16, "KALVERO", 15));
+    EXPECT_TRUE(shows_text(*at_key_wait, 5, 6, "arrow keys   ->  cursor movements", 7));
+    EXPECT_TRUE(shows_text(*at_key_wait, 24, 2, "                  press a key to continue  ", 15));
+    EXPECT_EQ(at_key_wait->palette()[7], 31);
+    EXPECT_EQ(at_key_wait->pixel(0, 0), 14);
+    EXPECT_EQ(at_key_wait->pixel(471, 0), 14);
+    EXPECT_EQ(at_key_wait->pixel(471, 349), 14);
+    EXPECT_TRUE(same_pixels(*at_key_wait, Screen{}, 472, 0, 639, 349));
+    EXPECT_EQ(h.platform.beep_count(), 1u);
+
+    EXPECT_EQ(h.state.language, 'E');
+    EXPECT_EQ(h.platform.key_repeat_codes, std::vector<int>{5});
+    EXPECT_DOUBLE_EQ(h.state.config.light_speed, 299.792);
+    EXPECT_DOUBLE_EQ(h.state.net.points_per_arc, 20.0);
+    EXPECT_DOUBLE_EQ(h.state.net.drawn_points_per_arc, 20.0);
+    EXPECT_EQ(h.state.net.tuning_step, 100);
+    EXPECT_EQ(h.state.net.saved_tuning_step, 100);
+    EXPECT_EQ(h.state.entry.field_end_column, 79);
+    EXPECT_EQ(h.state.calc.calc_operation, '+');
+    EXPECT_EQ(h.state.chart.picture.layer_lengths, kDefaultLayerLengths);
+    EXPECT_DOUBLE_EQ(h.state.net.z0, 50.0);
+    EXPECT_DOUBLE_EQ(h.state.net.fo_mhz, 10.0);
+    EXPECT_TRUE(h.state.frame.function_keys_bound);
+    EXPECT_EQ(h.state.screen.palette()[7], Screen::kDefaultPalette[7]);
+    EXPECT_TRUE(h.platform.script_used_up());
+}
+
+TEST(StartUp, ProgramRunsUntilAConfirmedQuit) {
+    InConfigDirectory dir("299.792\n20\n\nE\n5\n7\n");
+    Harness h;
+    h.keys("x 50 <Enter> 10 <Enter> A q n <Right> <Idle> q y");
+    ASSERT_TRUE(h.run(run_program));  // returned by itself, not by running out of keys
+    EXPECT_TRUE(h.state.frame.quit_confirmed);
+    EXPECT_EQ(h.platform.key_repeat_codes, (std::vector<int>{5, 7}));
+    EXPECT_EQ(h.state.chart.cursor_x, 235);
+    EXPECT_TRUE(h.platform.script_used_up());
+}
+
+}  // namespace
+}  // namespace kalvero
