@@ -27,5 +27,11 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target kalvero_bench
 	$(BUILD)/kalvero_bench
 
+# The README's chart pictures, made by the headless front end from key scripts.
+START_KEYS := E <Idle> x 50 <Enter> 14.2 <Enter> <Idle>
+screenshots: build
+	$(BUILD)/kalvero --headless --keys-text "$(START_KEYS) <Shot:docs/chart-start.png>"
+	$(BUILD)/kalvero --headless --keys-text "$(START_KEYS) <F2> <F3> <F4> <Idle> <Shot:docs/chart-all-diagrams.png>"
+
 clean:
 	rm -rf $(BUILD)
