@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+
+#include "chart/chart.h"
+#include "chart/chart_fixture.h"
+#include "chart/locus.h"
+#include "network/recompute.h"
+#include "network/rf.h"
+
+namespace kalvero::testing {
+
+inline Element make_lumped(char type, char conn, double value, double x = 0.0) {
+    Element e;
+    e.type = type;
+    e.conn = conn;
+    e.value = value;
+    e.x_or_zline = x;
+    return e;
+}
+
+inline Element make_line(char conn, double length_m, double zline, double vf, double loss_db_per_m = 0.0) {
+    Element e;
+    e.type = 'T';
+    e.conn = conn;
+    e.value = length_m;
+    e.x_or_zline = zline;
+    e.velocity_factor = vf;
+    e.loss_db_per_m = loss_db_per_m;
+    return e;
+}
+
+inline Element make_transformer(double n) {
+    Element e;
+    e.type = 'M';
+    e.conn = ' ';
+    e.value = n;
+    return e;
+}
+
+// A new-network chart with Z0 = 50 ohm, fo = 10 MHz and a start point; elements are added
+// straight into the table the way the editor leaves them.
+struct NetworkFixture : ChartFixture {
+    explicit NetworkFixture(Complex start = {0.3, -0.2}, double points_per_arc = 20.0) {
+        NetworkState& n = net();
+        n.z0 = 50.0;
+        n.fo_mhz = 10.0;
+        n.points_per_arc = n.drawn_points_per_arc = points_per_arc;
+        n.nodes[0] = {start.re, start.im, true};
+    }
+    NetworkState& net() { return h.state.net; }
+    State& state() { return h.state; }
+
+    void add(const Element& e) {
+        NetworkState& n = net();
+        n.elements[static_cast<std::size_t>(++n.element_count)] = e;
+    }
+    void recompute(int from = 1) {
+        net().recompute_from = from;
+        net().recompute_to = net().element_count;
+        recompute_network(h.state);
+    }
+    // Removes every locus and the end marker, as if the network had never been drawn.
+    void erase_everything() {
+        if (net().nodes[1].locus_drawn) toggle_end_marker(h.state);
+        for (int i = 1; i <= net().element_count; ++i) erase_element_locus(h.state, i);
+    }
+};
+
+// A ladder with every kind of step in it.
+inline void add_mixed_ladder(NetworkFixture& f) {
+    f.add(make_lumped('C', 'P', 120.0));
+    f.add(make_lumped('L', 'S', 0.9));
+    f.add(make_lumped('Z', 'S', 12.0, -30.0));
+    f.add(make_line('0', 4.0, 75.0, 0.66, 0.03));
+    f.add(make_line('4', 2.5, 50.0, 0.8));
+    f.add(make_transformer(1.4));
+    f.add(make_lumped('C', 'S', 330.0));
+    f.add(make_lumped('L', 'P', 1.8));
+}
+
+}  // namespace kalvero::testing
