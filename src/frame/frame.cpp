@@ -267,8 +267,10 @@ void start_new_network(State& s) {
         s.chart.cursor_y = kCursorHomeY;
     });
     step(s, [&] { reset_chart_screen(s); });
-    step(s, [&] { enter_z0(s); });
-    step(s, [&] { enter_fo(s); });
+    step(s, [&] {
+        enter_z0(s);
+        enter_fo(s);
+    });
     step(s, [&] {
         s.painter.print_at(12, 60, s.texts().txt_table_header, 14);
         s.painter.set_colour(15);
