@@ -115,7 +115,10 @@ void circle(Raster& r, double cx, double cy, double radius, bool mirrored) {
 void segment(Raster& r, Gamma a, Gamma b) {
     const double len = std::hypot((b.re - a.re) * kScaleX, (b.im - a.im) * kScaleY);
     trace(
-        r, [=](double t) { return Gamma{a.re + t * (b.re - a.re), a.im + t * (b.im - a.im)}; },
+        r,
+        [=](double t) {
+            return Gamma{a.re + t * (b.re - a.re), a.im + t * (b.im - a.im)};
+        },
         len);
 }
 
@@ -166,9 +169,12 @@ int Raster::count() const {
 
 Raster rasterise_layer(Layer layer) {
     switch (layer) {
-        case Layer::impedance: return immittance_grid(false);
-        case Layer::admittance: return immittance_grid(true);
-        case Layer::reflection: return reflection_grid();
+        case Layer::impedance:
+            return immittance_grid(false);
+        case Layer::admittance:
+            return immittance_grid(true);
+        case Layer::reflection:
+            return reflection_grid();
     }
     return {};
 }
@@ -207,7 +213,11 @@ std::optional<std::vector<std::int16_t>> encode_layer(const Raster& raster, int 
 std::optional<std::vector<std::uint8_t>> make_picture_file() {
     constexpr int kDataBytes = 3 * kLayerWords * 2;
     static_assert(kDataBytes <= 0xFFFF, "the data length is a 16-bit field");
-    std::vector<std::uint8_t> file{0xFD, 0x00, 0x00, 0x00, 0x00,
+    std::vector<std::uint8_t> file{0xFD,
+                                   0x00,
+                                   0x00,
+                                   0x00,
+                                   0x00,
                                    static_cast<std::uint8_t>(kDataBytes & 0xFF),
                                    static_cast<std::uint8_t>(kDataBytes >> 8)};
     std::vector<std::int16_t> data(static_cast<std::size_t>(3 * kLayerWords), 0);
@@ -215,7 +225,8 @@ std::optional<std::vector<std::uint8_t>> make_picture_file() {
         const auto words = encode_layer(rasterise_layer(static_cast<Layer>(k)),
                                         kLayerWordCounts[static_cast<std::size_t>(k)]);
         if (!words) return std::nullopt;
-        std::copy(words->begin(), words->end(), data.begin() + static_cast<std::ptrdiff_t>(k) * kLayerWords);
+        std::copy(words->begin(), words->end(),
+                  data.begin() + static_cast<std::ptrdiff_t>(k) * kLayerWords);
     }
     for (std::int16_t w : data) {
         const auto u = static_cast<std::uint16_t>(w);

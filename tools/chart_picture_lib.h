@@ -13,7 +13,7 @@ namespace kalvero::chart_picture {
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 350;
-inline constexpr int kLayerWords = 10701;                          // room per layer
+inline constexpr int kLayerWords = 10701;                                  // room per layer
 inline constexpr std::array<int, 3> kLayerWordCounts{10258, 10239, 6053};  // words drawn
 inline constexpr int kRowMarkerBase = 999;  // word 999 + r selects screen row r
 
@@ -22,12 +22,12 @@ inline constexpr int kBoxX0 = 3, kBoxX1 = 467, kBoxY0 = 2, kBoxY1 = 346;
 
 // A set of screen pixels.
 class Raster {
-public:
+  public:
     [[nodiscard]] bool get(int x, int y) const;
     void set(int x, int y);
     [[nodiscard]] int count() const;
 
-private:
+  private:
     std::vector<std::uint8_t> on_ = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight, 0);
 };
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "common/complex.h"
 #include "chart/chart_state.h"
+#include "common/complex.h"
 #include "platform/geometry.h"
 #include "platform/painter.h"
 

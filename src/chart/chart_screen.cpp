@@ -133,8 +133,9 @@ bool load_chart_picture_file(ChartPicture& picture, const std::filesystem::path&
     in.read(header.data(), header.size());
     if (static_cast<std::size_t>(in.gcount()) != header.size()) return true;
     if (static_cast<std::uint8_t>(header[0]) != kMemoryImageSignature) return true;
-    const std::size_t declared = static_cast<std::uint8_t>(header[5]) |
-                                 (static_cast<std::size_t>(static_cast<std::uint8_t>(header[6])) << 8);
+    const std::size_t declared =
+        static_cast<std::uint8_t>(header[5]) |
+        (static_cast<std::size_t>(static_cast<std::uint8_t>(header[6])) << 8);
     constexpr std::size_t kBufferBytes = sizeof(picture.words);
     const std::size_t wanted = declared < kBufferBytes ? declared : kBufferBytes;
 
@@ -145,7 +146,8 @@ bool load_chart_picture_file(ChartPicture& picture, const std::filesystem::path&
     for (std::size_t i = 0; i + 1 < got; i += 2) {
         const auto lo = static_cast<std::uint8_t>(data[i]);
         const auto hi = static_cast<std::uint8_t>(data[i + 1]);
-        picture.words[i / 2] = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+        picture.words[i / 2] =
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
     }
     return true;
 }
@@ -156,7 +158,8 @@ void load_chart_picture(State& s) {
     const std::filesystem::path exe_dir = executable_directory();
     if (exe_dir.empty()) return;
     if (load_chart_picture_file(s.chart.picture, exe_dir / "data" / "kvz.pic")) return;
-    (void)load_chart_picture_file(s.chart.picture, exe_dir / ".." / "share" / "kalvero" / "kvz.pic");
+    (void)load_chart_picture_file(s.chart.picture,
+                                  exe_dir / ".." / "share" / "kalvero" / "kvz.pic");
 }
 
 void draw_picture_layer(State& s, int layer) {
@@ -164,7 +167,8 @@ void draw_picture_layer(State& s, int layer) {
     const int last = s.chart.picture.layer_lengths[static_cast<std::size_t>(layer)];
     const int end = last < kPictureLayerWords - 1 ? last : kPictureLayerWords - 1;
     const auto mask = static_cast<std::uint8_t>(1 << layer);
-    const std::int16_t* words = &s.chart.picture.words[static_cast<std::size_t>(layer) * kPictureLayerWords];
+    const std::int16_t* words =
+        &s.chart.picture.words[static_cast<std::size_t>(layer) * kPictureLayerWords];
     int row = 0;
     for (int i = 0; i <= end; ++i) {
         const int w = words[i];
@@ -186,10 +190,18 @@ void move_cursor(State& s, Direction d) {
     int x = c.cursor_x, y = c.cursor_y;
     bool allowed = false;
     switch (d) {
-        case Direction::up: allowed = --y >= kCursorMinY; break;
-        case Direction::down: allowed = ++y <= kCursorMaxY; break;
-        case Direction::left: allowed = --x >= kCursorMinX; break;
-        case Direction::right: allowed = ++x <= kCursorMaxX; break;
+        case Direction::up:
+            allowed = --y >= kCursorMinY;
+            break;
+        case Direction::down:
+            allowed = ++y <= kCursorMaxY;
+            break;
+        case Direction::left:
+            allowed = --x >= kCursorMinX;
+            break;
+        case Direction::right:
+            allowed = ++x <= kCursorMaxX;
+            break;
     }
     if (allowed) {
         // The cursor dot is one pixel of colour 15 drawn by XOR: the same as inverting it.

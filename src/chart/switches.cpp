@@ -37,9 +37,12 @@ constexpr Point kQIndicatorAt{408, 18};
 
 const Block& layer_indicator(const ChartSprites& sp, int layer) {
     switch (layer) {
-        case 0: return sp.indicator_z;
-        case 1: return sp.indicator_y;
-        default: return sp.indicator_r;
+        case 0:
+            return sp.indicator_z;
+        case 1:
+            return sp.indicator_y;
+        default:
+            return sp.indicator_r;
     }
 }
 

@@ -94,8 +94,8 @@ TEST(ChartPictureGenerator, FileHasTheMemoryImageHeaderAndTheLayersAtTheirOffset
     EXPECT_EQ((*file)[0], 0xFD);
     EXPECT_EQ((*file)[5] | ((*file)[6] << 8), 64206);
     for (int k = 0; k < 3; ++k) {
-        const auto words =
-            cp::encode_layer(cp::rasterise_layer(static_cast<cp::Layer>(k)), cp::kLayerWordCounts[k]);
+        const auto words = cp::encode_layer(cp::rasterise_layer(static_cast<cp::Layer>(k)),
+                                            cp::kLayerWordCounts[k]);
         ASSERT_TRUE(words.has_value());
         for (int i = 0; i < cp::kLayerWords; ++i) {
             const std::size_t at = 7 + 2 * (static_cast<std::size_t>(k) * cp::kLayerWords + i);
@@ -139,7 +139,7 @@ TEST(ChartPicture, OutOfRangeWordsAreSkipped) {
     ChartPicture& pic = s.chart.picture;
     const std::int16_t layer1[] = {5, 1009, 7, 8, -3, 700, 640, 32767, 3, -32768, 1010, 4, 639};
     std::copy(std::begin(layer1), std::end(layer1), pic.words.begin() + kPictureLayerWords);
-    pic.words[kPictureLayerWords + 13] = 9;  // past the layer's length: not drawn
+    pic.words[kPictureLayerWords + 13] = 9;     // past the layer's length: not drawn
     pic.words[2 * kPictureLayerWords] = 32767;  // layer 2 moves off the screen at once
     pic.layer_lengths = {-1, 12, 20000};
 
@@ -162,7 +162,7 @@ TEST(ChartPicture, OutOfRangeWordsAreSkipped) {
 }
 
 class PictureFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("kalvero-chart-" + std::to_string(::getpid()) + "-" +
@@ -176,7 +176,11 @@ protected:
                                 int words, bool odd_byte = false) {
         const auto path = dir_ / name;
         std::ofstream out(path, std::ios::binary);
-        const char header[] = {static_cast<char>(signature), 0, 0, 0, 0,
+        const char header[] = {static_cast<char>(signature),
+                               0,
+                               0,
+                               0,
+                               0,
                                static_cast<char>(declared_bytes & 0xFF),
                                static_cast<char>((declared_bytes >> 8) & 0xFF)};
         out.write(header, sizeof header);

@@ -21,14 +21,14 @@ TEST(ChartMapping, GammaGoesToTheNearestPixelHalfToEven) {
     };
     // Sixteenths and eighths keep 232 re and 172 im exact, so the halves are true halves.
     const Case cases[] = {
-        {{0, 0}, {234, 173}},          {{1, 0}, {466, 173}},
-        {{0, 1}, {234, 1}},            {{-1, 0}, {2, 173}},
-        {{0, -1}, {234, 345}},         {{1.0 / 16, 0}, {248, 173}},   // 248.5 -> 248
-        {{3.0 / 16, 0}, {278, 173}},   // 277.5 -> 278
-        {{0, 1.0 / 8}, {234, 152}},    // 151.5 -> 152
-        {{0, 3.0 / 8}, {234, 108}},    // 108.5 -> 108
-        {{-1.0 / 16, 0}, {220, 173}},  // 219.5 -> 220
-        {{2.0, -2.0}, {698, 517}},     // off the chart, still mapped
+        {{0, 0}, {234, 173}},         {{1, 0}, {466, 173}},
+        {{0, 1}, {234, 1}},           {{-1, 0}, {2, 173}},
+        {{0, -1}, {234, 345}},        {{1.0 / 16, 0}, {248, 173}},  // 248.5 -> 248
+        {{3.0 / 16, 0}, {278, 173}},                                // 277.5 -> 278
+        {{0, 1.0 / 8}, {234, 152}},                                 // 151.5 -> 152
+        {{0, 3.0 / 8}, {234, 108}},                                 // 108.5 -> 108
+        {{-1.0 / 16, 0}, {220, 173}},                               // 219.5 -> 220
+        {{2.0, -2.0}, {698, 517}},                                  // off the chart, still mapped
     };
     for (const Case& c : cases) {
         const auto p = gamma_to_pixel(c.gamma);
@@ -70,7 +70,8 @@ TEST(ChartScreen, ResetClearsDrawsTheFrameAndActivatesTheViewport) {
     EXPECT_TRUE(s.painter.chart_viewport_active());
     for (int y = 0; y < Screen::kHeight; ++y)
         for (int x = 0; x < Screen::kWidth; ++x) {
-            const bool on_frame = ((x == 0 || x == 471) && y <= 349) || ((y == 0 || y == 349) && x <= 471);
+            const bool on_frame =
+                ((x == 0 || x == 471) && y <= 349) || ((y == 0 || y == 349) && x <= 471);
             ASSERT_EQ(s.screen.pixel(x, y), on_frame ? 14 : 0) << x << "," << y;
         }
 }
@@ -105,7 +106,8 @@ TEST(ChartScreen, XorMembersAddressTheirPixelsAndSkipOffScreen) {
         c.fn(s, c.x, c.y);
         auto after = snapshot(s.screen);
         if (c.screen_x >= 0) {
-            const std::size_t i = static_cast<std::size_t>(c.screen_y) * Screen::kWidth + c.screen_x;
+            const std::size_t i =
+                static_cast<std::size_t>(c.screen_y) * Screen::kWidth + c.screen_x;
             EXPECT_EQ(after[i], (3 ^ c.mask)) << c.x << "," << c.y;
             after[i] = before[i];
         }
@@ -139,8 +141,8 @@ TEST(ChartSprites, TextSpritesHoldTheGlyphsWithoutTheirTopRow) {
     };
     const ChartSprites& sp = s.chart.sprites;
     const Case cases[] = {
-        {&sp.indicator_z, "Z", 1, 15}, {&sp.indicator_y, "Y", 2, 15},
-        {&sp.indicator_r, "R", 4, 15}, {&sp.indicator_q, "Q", 8, 15},
+        {&sp.indicator_z, "Z", 1, 15},  {&sp.indicator_y, "Y", 2, 15},
+        {&sp.indicator_r, "R", 4, 15},  {&sp.indicator_q, "Q", 8, 15},
         {&sp.q_labels[0], ".5", 8, 30}, {&sp.q_labels[1], "1 ", 8, 30},
         {&sp.q_labels[2], "2 ", 8, 30}, {&sp.q_labels[3], "5 ", 8, 30},
     };
@@ -151,7 +153,8 @@ TEST(ChartSprites, TextSpritesHoldTheGlyphsWithoutTheirTopRow) {
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < 16; ++x) {
                 const std::uint8_t v = c.sprite->pixels[static_cast<std::size_t>(y) * 16 + x];
-                ASSERT_EQ(v, text_sprite_pixel(c.text, c.colour, x, y)) << c.text << " " << x << "," << y;
+                ASSERT_EQ(v, text_sprite_pixel(c.text, c.colour, x, y))
+                    << c.text << " " << x << "," << y;
                 ink += v != 0;
             }
         EXPECT_GT(ink, 5) << c.text;
@@ -179,7 +182,8 @@ TEST(ChartSprites, DotSpritesAreMadeInsideTheViewportWhichIsLeftClear) {
     }
     ASSERT_EQ(sp.start_marker_box.width, 3);
     ASSERT_EQ(sp.start_marker_box.height, 3);
-    EXPECT_EQ(sp.start_marker_box.pixels, (std::vector<std::uint8_t>{12, 12, 12, 12, 0, 12, 12, 12, 12}));
+    EXPECT_EQ(sp.start_marker_box.pixels,
+              (std::vector<std::uint8_t>{12, 12, 12, 12, 0, 12, 12, 12, 12}));
 
     for (int y = 1; y <= 348; ++y)
         for (int x = 1; x <= 470; ++x) ASSERT_EQ(s.screen.pixel(x, y), 0) << x << "," << y;
@@ -200,14 +204,16 @@ TEST(ChartSprites, PutSpriteXorsOrOverwritesInViewportCoordinatesAndClips) {
     put_sprite(s, z, {398, 18}, PutMode::exclusive_or);
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 16; ++x)
-            ASSERT_EQ(s.screen.pixel(399 + x, 19 + y), 6 ^ z.pixels[static_cast<std::size_t>(y) * 16 + x]);
+            ASSERT_EQ(s.screen.pixel(399 + x, 19 + y),
+                      6 ^ z.pixels[static_cast<std::size_t>(y) * 16 + x]);
     put_sprite(s, z, {398, 18}, PutMode::exclusive_or);
     EXPECT_EQ(snapshot(s.screen), before);
 
     put_sprite(s, z, {398, 18}, PutMode::overwrite);
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 16; ++x)
-            ASSERT_EQ(s.screen.pixel(399 + x, 19 + y), z.pixels[static_cast<std::size_t>(y) * 16 + x]);
+            ASSERT_EQ(s.screen.pixel(399 + x, 19 + y),
+                      z.pixels[static_cast<std::size_t>(y) * 16 + x]);
 
     // Half over the frame: the frame column and the side panel stay untouched.
     reset_chart_screen(s);
@@ -226,13 +232,13 @@ TEST(ChartCursor, ArrowStepsStopAtTheChartBoxAndTheMarkFollows) {
         Point to;
     };
     const Case cases[] = {
-        {{234, 173}, Direction::up, {234, 172}},   {{234, 173}, Direction::down, {234, 174}},
-        {{234, 173}, Direction::left, {233, 173}}, {{234, 173}, Direction::right, {235, 173}},
-        {{3, 100}, Direction::left, {2, 100}},     {{2, 100}, Direction::left, {2, 100}},
+        {{234, 173}, Direction::up, {234, 172}},    {{234, 173}, Direction::down, {234, 174}},
+        {{234, 173}, Direction::left, {233, 173}},  {{234, 173}, Direction::right, {235, 173}},
+        {{3, 100}, Direction::left, {2, 100}},      {{2, 100}, Direction::left, {2, 100}},
         {{465, 100}, Direction::right, {466, 100}}, {{466, 100}, Direction::right, {466, 100}},
-        {{100, 2}, Direction::up, {100, 1}},       {{100, 1}, Direction::up, {100, 1}},
-        {{100, 344}, Direction::down, {100, 345}}, {{100, 345}, Direction::down, {100, 345}},
-        {{2, 1}, Direction::down, {2, 2}},         {{466, 345}, Direction::left, {465, 345}},
+        {{100, 2}, Direction::up, {100, 1}},        {{100, 1}, Direction::up, {100, 1}},
+        {{100, 344}, Direction::down, {100, 345}},  {{100, 345}, Direction::down, {100, 345}},
+        {{2, 1}, Direction::down, {2, 2}},          {{466, 345}, Direction::left, {465, 345}},
     };
     for (const Case& c : cases) {
         Harness h;

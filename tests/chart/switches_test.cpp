@@ -88,7 +88,8 @@ TEST(DiagramSwitches, IndicatorsAppearAtTheirPlaces) {
     toggle_layer(s, 0);                // back to an empty chart
     s.chart.picture = ChartPicture{};  // so that the layers draw only their indicators
     const ChartSprites& sp = s.chart.sprites;
-    const Block* indicators[] = {&sp.indicator_z, &sp.indicator_y, &sp.indicator_r, &sp.indicator_q};
+    const Block* indicators[] = {&sp.indicator_z, &sp.indicator_y, &sp.indicator_r,
+                                 &sp.indicator_q};
     const Point at[] = {{398, 18}, {398, 28}, {408, 28}, {408, 18}};
     const auto sw = switches();
     for (std::size_t i = 0; i < sw.size(); ++i) {
@@ -116,7 +117,8 @@ TEST(DiagramSwitches, QCirclesAreFourMirroredQuartersPerArcWithLabelsAbove) {
     toggle_q_circles(s);
 
     // Expected bit-3 pattern: each arc quarter toggles once; labels and indicator XOR on top.
-    std::vector<std::uint8_t> expected(static_cast<std::size_t>(Screen::kWidth) * Screen::kHeight, 0);
+    std::vector<std::uint8_t> expected(static_cast<std::size_t>(Screen::kWidth) * Screen::kHeight,
+                                       0);
     auto flip = [&](int sx, int sy, std::uint8_t v) {
         expected[static_cast<std::size_t>(sy) * Screen::kWidth + sx] ^= v;
     };
@@ -132,7 +134,8 @@ TEST(DiagramSwitches, QCirclesAreFourMirroredQuartersPerArcWithLabelsAbove) {
     auto flip_sprite = [&](const Block& b, Point at) {
         for (int y = 0; y < b.height; ++y)
             for (int x = 0; x < b.width; ++x)
-                flip(at.x + 1 + x, at.y + 1 + y, b.pixels[static_cast<std::size_t>(y) * b.width + x]);
+                flip(at.x + 1 + x, at.y + 1 + y,
+                     b.pixels[static_cast<std::size_t>(y) * b.width + x]);
     };
     for (int k = 0; k < 4; ++k) flip_sprite(s.chart.sprites.q_labels[k], labels[k]);
     flip_sprite(s.chart.sprites.indicator_q, {408, 18});
@@ -140,7 +143,8 @@ TEST(DiagramSwitches, QCirclesAreFourMirroredQuartersPerArcWithLabelsAbove) {
     int lit = 0;
     for (int y = 1; y < Screen::kHeight - 1; ++y)
         for (int x = 1; x < 471; ++x) {
-            ASSERT_EQ(s.screen.pixel(x, y), expected[static_cast<std::size_t>(y) * Screen::kWidth + x])
+            ASSERT_EQ(s.screen.pixel(x, y),
+                      expected[static_cast<std::size_t>(y) * Screen::kWidth + x])
                 << x << "," << y;
             lit += s.screen.pixel(x, y) != 0;
         }
