@@ -1,0 +1,142 @@
+#include "chart/readouts.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "common/numbers.h"
+#include "entry/screen_cells.h"
+#include "network/network_fixture.h"
+
+namespace kalvero::testing {
+namespace {
+
+// The read-out text of panel row `row`, the 20 columns from 60 on.
+std::string panel(NetworkFixture& f, int row) { return row_text(f.screen(), row, 60, 79); }
+
+std::string padded(std::string text) {
+    text.resize(20, ' ');
+    return text;
+}
+
+std::string value(double v) { return format_picture(v, "+#.####^^^^"); }
+
+// Γ of a real impedance of `r_ohm` at Z0 = 50.
+Complex gamma_of_resistance(double r_ohm) {
+    const double r = r_ohm / 50.0;
+    return {(r - 1.0) / (r + 1.0), 0.0};
+}
+
+TEST(Readouts, ChartCentreShowsTheReferenceImpedanceInEveryRow) {
+    NetworkFixture f;
+    f.state().language = 'E';
+    f.net().readout_gamma = {0.0, 0.0};
+    compute_readouts(f.state());
+    EXPECT_EQ(panel(f, 3), padded(" R = +5.0000E+01"));
+    EXPECT_EQ(panel(f, 4), padded(" X = " + value(0.0)));
+    EXPECT_EQ(panel(f, 5), padded("|z|= +5.0000E+01"));
+    EXPECT_EQ(panel(f, 6), padded(" G = +2.0000E-02"));
+    EXPECT_EQ(panel(f, 7), padded(" B = " + value(0.0)));
+    EXPECT_EQ(panel(f, 8), padded("|r|= " + value(0.0)));
+    EXPECT_EQ(panel(f, 9), padded("phi= " + format_picture(0.0, "+###.##") + "      "));
+    EXPECT_EQ(panel(f, 10), padded("  Q= " + value(0.0)));
+    EXPECT_EQ(panel(f, 11), padded("SWR= +1.0000E+00"));
+    EXPECT_EQ(cell_colour(f.screen(), 3, 61), 15);
+    EXPECT_EQ(f.state().readouts.return_loss_db, rf::kMatchedReturnLossDb);
+}
+
+TEST(Readouts, ItalianSwrLabel) {
+    NetworkFixture f;
+    f.state().language = 'I';
+    compute_readouts(f.state());
+    EXPECT_EQ(panel(f, 11).substr(0, 5), "ROS= ");
+}
+
+TEST(Readouts, VariantsCycleBackAfterThreePresses) {
+    NetworkFixture f;
+    f.net().readout_gamma = {0.2, 0.4};  // 50 + j50 ohm at 10 MHz
+    compute_readouts(f.state());
+    std::array<std::string, 12> initial;
+    for (int row = 3; row <= 11; ++row) initial[row] = panel(f, row);
+    const ReadoutValues& v = f.state().readouts;
+
+    struct Step {
+        void (*press)(State&);
+        int row_a, row_b;
+        const char* labels[3][2];  // labels after the first, second and third press
+    };
+    const std::array<Step, 2> keys{{
+        {step_upper_readout_mode, 4, 7, {{" Cs= ", " Cp= "}, {" Ls= ", " Lp= "}, {" X = ", " B = "}}},
+        {step_lower_readout_mode, 8, 9, {{" dB= ", "phi= "}, {"Rer= ", "Imr= "}, {"|r|= ", "phi= "}}},
+    }};
+    for (const Step& k : keys) {
+        for (int press = 0; press < 3; ++press) {
+            k.press(f.state());
+            EXPECT_EQ(panel(f, k.row_a).substr(0, 5), k.labels[press][0]);
+            EXPECT_EQ(panel(f, k.row_b).substr(0, 5), k.labels[press][1]);
+        }
+        for (int row = 3; row <= 11; ++row) EXPECT_EQ(panel(f, row), initial[row]) << "row " << row;
+    }
+    EXPECT_EQ(f.net().upper_readout_mode, 0);
+    EXPECT_EQ(f.net().lower_readout_mode, 0);
+
+    // The variant values themselves.
+    step_upper_readout_mode(f.state());
+    EXPECT_EQ(panel(f, 4), padded(" Cs= " + value(nudge_for_display(v.cs))));
+    step_upper_readout_mode(f.state());
+    EXPECT_EQ(panel(f, 7), padded(" Lp= " + value(nudge_for_display(v.lp))));
+    step_lower_readout_mode(f.state());
+    step_lower_readout_mode(f.state());
+    EXPECT_EQ(panel(f, 8), padded("Rer= +2.0000E-01"));
+    EXPECT_EQ(panel(f, 9), padded("Imr= +4.0000E-01"));
+}
+
+TEST(Readouts, UpperVariantShowsTheCurrentPointAfterItMoved) {
+    NetworkFixture f;
+    f.net().readout_gamma = {0.0, 0.0};
+    compute_readouts(f.state());
+    f.net().readout_gamma = gamma_of_resistance(100.0);
+    step_upper_readout_mode(f.state());
+    EXPECT_EQ(panel(f, 3), padded(" R = +1.0000E+02"));
+}
+
+TEST(Readouts, NudgeChangesOnlyTheShownValue) {
+    NetworkFixture f;
+    // 0.12349495 ohm: the seventh character of " .12349495 " is 9, so it is shown x 1.00002,
+    // which crosses the rounding boundary of the picture.
+    f.net().readout_gamma = gamma_of_resistance(0.12349495);
+    const Complex stored = f.net().readout_gamma;
+    compute_readouts(f.state());
+    compute_readouts(f.state());  // showing again does not accumulate
+    EXPECT_EQ(panel(f, 3), padded(" R = +1.2350E-01"));
+    EXPECT_NEAR(f.state().readouts.r, 0.12349495, 1e-12);
+    EXPECT_EQ(f.net().readout_gamma, stored);
+
+    // The return loss takes 1.0002: -12.349495 dB shows as -12.352, not -12.349.
+    f.net().readout_gamma = {std::pow(10.0, -12.349495 / 20.0), 0.0};
+    f.net().lower_readout_mode = 2;
+    compute_readouts(f.state());
+    EXPECT_EQ(panel(f, 8), padded(" dB= " + format_picture(-12.349495 * 1.0002, "+##.###^^^^")));
+    EXPECT_NE(format_picture(-12.349495 * 1.0002, "+##.###^^^^"), format_picture(-12.349495, "+##.###^^^^"));
+}
+
+TEST(Readouts, SingularPointsShowTheirSubstitutes) {
+    NetworkFixture f;
+    f.state().language = 'E';
+    f.net().readout_gamma = {1.0, 0.0};
+    compute_readouts(f.state());
+    EXPECT_EQ(panel(f, 3), padded(" R = +1.0000E+23"));
+    EXPECT_EQ(panel(f, 11), padded("SWR= " + value(nudge_for_display(rf::kInfiniteSwr))));
+    f.net().readout_gamma = {-1.0, 0.0};
+    compute_readouts(f.state());
+    EXPECT_EQ(panel(f, 6), padded(" G = +1.0000E+23"));
+    // Not a number at all: shown somehow, never a crash.
+    f.net().readout_gamma = {std::nan(""), 0.0};
+    compute_readouts(f.state());
+    EXPECT_EQ(panel(f, 3).substr(0, 5), " R = ");
+}
+
+}  // namespace
+}  // namespace kalvero::testing
