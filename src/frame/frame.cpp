@@ -1,5 +1,6 @@
 #include "frame/frame.h"
 
+#include <array>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -42,12 +43,6 @@ constexpr int kCursorHomeX = 234;
 constexpr int kCursorHomeY = 173;
 constexpr char kCtrlP = 16, kCtrlR = 18, kCtrlS = 19;
 
-// The tuning letters: position i (0..7) belongs to element i + 1.
-constexpr std::string_view kValueUpKeys = "ASDFGHJK";
-constexpr std::string_view kValueDownKeys = "ZXCVBNM,";
-constexpr std::string_view kAuxUpKeys = "asdfghjk";
-constexpr std::string_view kAuxDownKeys = "zxcvbnm;";
-
 // A failing step is abandoned and the program goes on with the next one. Expected
 // conditions (missing files, bad numbers) are handled as values inside the steps; this
 // only keeps an unforeseen fault from ending the program. ProgramExit is not a
@@ -79,20 +74,28 @@ void run_command(State& s, F&& command) {
     }
 }
 
+void toggle_layer_z(State& s) { toggle_layer(s, 0); }
+void toggle_layer_y(State& s) { toggle_layer(s, 1); }
+void toggle_layer_r(State& s) { toggle_layer(s, 2); }
+
+using Command = void (*)(State&);
+
+constexpr std::array<Command, 10> kFunctionKeyHandlers{
+    toggle_layer_z,        // F1
+    toggle_layer_y,        // F2
+    toggle_layer_r,        // F3
+    toggle_q_circles,      // F4
+    enter_fo,              // F5
+    select_readout_row,    // F6
+    cycle_tuning_step,     // F7
+    edit_element,          // F8
+    set_start_at_cursor,   // F9
+    unbuilt::monte_carlo,  // F10
+};
+
 void run_function_key(State& s, int key) {
-    switch (key) {
-        case 1: toggle_layer(s, 0); break;
-        case 2: toggle_layer(s, 1); break;
-        case 3: toggle_layer(s, 2); break;
-        case 4: toggle_q_circles(s); break;
-        case 5: enter_fo(s); break;
-        case 6: select_readout_row(s); break;
-        case 7: cycle_tuning_step(s); break;
-        case 8: edit_element(s); break;
-        case 9: set_start_at_cursor(s); break;
-        case 10: unbuilt::monte_carlo(s); break;
-        default: break;
-    }
+    if (key >= 1 && key <= static_cast<int>(kFunctionKeyHandlers.size()))
+        kFunctionKeyHandlers[static_cast<std::size_t>(key - 1)](s);
 }
 
 bool is_yes(const std::string& answer) { return answer == "y" || answer == "Y"; }
@@ -110,78 +113,95 @@ void restart_command(State& s) {
 
 std::optional<Direction> arrow_direction(int scan_code) {
     switch (scan_code) {
-        case scan::kUp: return Direction::up;
-        case scan::kDown: return Direction::down;
-        case scan::kRight: return Direction::right;
-        case scan::kLeft: return Direction::left;
-        default: return std::nullopt;
+        case scan::kUp:
+            return Direction::up;
+        case scan::kDown:
+            return Direction::down;
+        case scan::kRight:
+            return Direction::right;
+        case scan::kLeft:
+            return Direction::left;
+        default:
+            return std::nullopt;
     }
-}
-
-// Element 1..8 of a tuning letter in `keys`, or 0.
-int tuning_element(std::string_view keys, char key) {
-    const auto i = keys.find(key);
-    return i == std::string_view::npos ? 0 : static_cast<int>(i) + 1;
 }
 
 enum class Match { none, command, help };
 
-// The main-loop key table. One-character keys only; extended keys match nothing here.
+struct KeyCommand {
+    char key;
+    Command command;
+};
+
+// The main-loop keys besides the tuning letters, the frequency keys and "?".
+constexpr KeyCommand kKeyCommands[] = {
+    {kCtrlP, unbuilt::set_points_per_arc},
+    {kCtrlR, unbuilt::load_network},
+    {kCtrlS, unbuilt::save_network},
+    {'#', unbuilt::autotune},
+    {'T', unbuilt::circle_command},
+    {'t', unbuilt::delete_last_circle},
+    {'=', schematic_view},
+    {'^', unbuilt::erase_marks},
+    {'P', step_lower_readout_mode},
+    {'O', step_upper_readout_mode},
+    {'I', enter_start_impedance},
+    {'Y', unbuilt::mark_point},
+    {'W', unbuilt::hardcopy_menu},
+    {'U', show_element_parameters},
+    {'!', unbuilt::frequency_sweep},
+    {'/', toggle_autotune_exclusion},
+    {'$', unbuilt::complex_calculator},
+    {'r', restart_command},
+    {'q', quit_command},
+};
+
+using Tune = void (*)(State&, int);
+
+struct TuningKeys {
+    std::string_view keys;  // position i belongs to element i + 1
+    Tune tune;
+};
+
+constexpr TuningKeys kTuningKeys[] = {
+    {"ASDFGHJK", tune_value_up},
+    {"ZXCVBNM,", tune_value_down},
+    {"asdfghjk", tune_aux_up},
+    {"zxcvbnm;", tune_aux_down},
+};
+
+// Looks the key up in the main-loop table and runs its command. One-character keys only;
+// an extended key matches nothing here.
 Match dispatch_key(State& s, const std::string& key) {
     if (key.size() != 1) return Match::none;
     const char k = key[0];
 
-    using Tune = void (*)(State&, int);
-    const struct {
-        std::string_view keys;
-        Tune tune;
-    } tuning[] = {{kValueUpKeys, tune_value_up},
-                  {kValueDownKeys, tune_value_down},
-                  {kAuxUpKeys, tune_aux_up},
-                  {kAuxDownKeys, tune_aux_down}};
-    for (const auto& row : tuning) {
-        if (const int e = tuning_element(row.keys, k); e != 0) {
+    for (const TuningKeys& row : kTuningKeys) {
+        if (const auto i = row.keys.find(k); i != std::string_view::npos) {
+            const int e = static_cast<int>(i) + 1;
             s.net.tuned_element = e;
             run_command(s, [&] { row.tune(s, e); });
             return Match::command;
         }
     }
-
-    void (*command)(State&) = nullptr;
-    switch (k) {
-        case kCtrlP: command = unbuilt::set_points_per_arc; break;
-        case kCtrlR: command = unbuilt::load_network; break;
-        case kCtrlS: command = unbuilt::save_network; break;
-        case '#': command = unbuilt::autotune; break;
-        case 'T': command = unbuilt::circle_command; break;
-        case 't': command = unbuilt::delete_last_circle; break;
-        case '+':
-        case '-':
-            // The frequency keys recompute by themselves; nothing is left deferred.
-            s.net.tuned_element = 0;
-            run_command(s, [&] { k == '+' ? tune_value_up(s, 0) : tune_value_down(s, 0); });
-            s.net.network_changed = 0;
-            return Match::command;
-        case '=': command = schematic_view; break;
-        case '^': command = unbuilt::erase_marks; break;
-        case 'P': command = step_lower_readout_mode; break;
-        case 'O': command = step_upper_readout_mode; break;
-        case 'I': command = enter_start_impedance; break;
-        case 'Y': command = unbuilt::mark_point; break;
-        case 'W': command = unbuilt::hardcopy_menu; break;
-        case 'U': command = show_element_parameters; break;
-        case '!': command = unbuilt::frequency_sweep; break;
-        case '/': command = toggle_autotune_exclusion; break;
-        case '$': command = unbuilt::complex_calculator; break;
-        case 'r': command = restart_command; break;
-        case 'q': command = quit_command; break;
-        case '?':
-            run_command(s, [&] { help_command(s); });
-            return Match::help;
-        default: return Match::none;
+    if (k == '+' || k == '-') {
+        // The frequency keys recompute by themselves; nothing is left deferred.
+        s.net.tuned_element = 0;
+        run_command(s, [&] { k == '+' ? tune_value_up(s, 0) : tune_value_down(s, 0); });
+        s.net.network_changed = 0;
+        return Match::command;
     }
-    run_command(s, [&] { command(s); });
-    return Match::command;
+    if (k == '?') {
+        run_command(s, [&] { help_command(s); });
+        return Match::help;
+    }
+    for (const KeyCommand& entry : kKeyCommands) {
+        if (entry.key == k) {
+            run_command(s, [&] { entry.command(s); });
+            return Match::command;
+        }
+    }
+    return Match::none;
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #include "frame/frame.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "chart/chart.h"
 #include "frame/screen_text.h"
@@ -92,9 +91,10 @@ TEST(MainLoop, TuningRunRecomputesOnceInTheFirstPassWithoutAMatch) {
 
 TEST(MainLoop, KeysOutsideTheTablesOnlyRunTheDeferredRecompute) {
     // Lower-case "p", "o", "i", "u", "w", "y" are not the read-out, entry or mark keys.
-    for (const char* key : {"<Enter>", "<Esc>", "<Tab>", "<Backspace>", "<Space>", "<Home>", "<End>",
-                            "<PgUp>", "<PgDn>", "<Ins>", "<Del>", "<Ctrl-A>", "p", "o", "i", "u",
-                            "w", "y", "e", "1", "<Idle>"}) {
+    for (const char* key :
+         {"<Enter>", "<Esc>",  "<Tab>", "<Backspace>", "<Space>",  "<Home>", "<End>",
+          "<PgUp>",  "<PgDn>", "<Ins>", "<Del>",       "<Ctrl-A>", "p",      "o",
+          "i",       "u",      "w",     "y",           "e",        "1",      "<Idle>"}) {
         SCOPED_TRACE(key);
         Harness h;
         ready_network(h.state);
@@ -338,7 +338,7 @@ TEST(NewNetwork, DrawsTheSidePanelFrameAndLayerColours) {
 
 // Runs a test inside a fresh directory holding the given kvz.cfg, and leaves it afterwards.
 class InConfigDirectory {
-public:
+  public:
     explicit InConfigDirectory(const std::string& config) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
@@ -356,7 +356,7 @@ public:
     InConfigDirectory(const InConfigDirectory&) = delete;
     InConfigDirectory& operator=(const InConfigDirectory&) = delete;
 
-private:
+  private:
     std::filesystem::path dir_;
     std::filesystem::path previous_;
 };

@@ -147,7 +147,8 @@ TEST(HelpCommand, DiagramSwitchPressedDuringHelpTogglesTheRestoredChart) {
     // A small layer Z: screen row 51 (text row 4, where the help prints nothing), x 100..119.
     auto& words = h.state.chart.picture.words;
     words[0] = 1050;
-    for (int i = 1; i <= 20; ++i) words[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(99 + i);
+    for (int i = 1; i <= 20; ++i)
+        words[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(99 + i);
     h.state.chart.picture.layer_lengths[0] = 20;
     h.state.screen.reset_mode();
     h.state.painter.use_full_screen();

@@ -15,7 +15,8 @@ inline ::testing::AssertionResult shows_text(const Screen& screen, int row, int 
                                              std::string_view text, std::uint8_t colour) {
     Screen expected;
     for (std::size_t i = 0; i < text.size(); ++i)
-        expected.put_glyph(row, column + static_cast<int>(i), static_cast<std::uint8_t>(text[i]), colour);
+        expected.put_glyph(row, column + static_cast<int>(i), static_cast<std::uint8_t>(text[i]),
+                           colour);
     const int x0 = (column - 1) * Screen::kCellWidth;
     const int x1 = x0 + static_cast<int>(text.size()) * Screen::kCellWidth;
     const int y0 = (row - 1) * Screen::kCellHeight;
@@ -28,7 +29,8 @@ inline ::testing::AssertionResult shows_text(const Screen& screen, int row, int 
             inked = inked || expected.pixel(x, y) != 0;
         }
     }
-    if (!inked) return ::testing::AssertionFailure() << "the font draws no pixel of \"" << text << "\"";
+    if (!inked)
+        return ::testing::AssertionFailure() << "the font draws no pixel of \"" << text << "\"";
     return ::testing::AssertionSuccess();
 }
 
