@@ -1,0 +1,84 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "frame/frame.h"
+#include "frame/state.h"
+#include "support/harness.h"
+
+namespace kalvero::testing {
+
+// A new network as the user sees it after answering Z0 and fo (English texts), driven by
+// key scripts through the main loop or by calling one command directly.
+struct Program {
+    explicit Program(double z0 = 50.0, double fo_mhz = 10.0) : s(h.state) {
+        s.language = 'E';
+        h.keys(number(z0) + " <Enter> " + number(fo_mhz) + " <Enter>");
+        h.run(start_new_network);
+    }
+
+    // Types the script into the main loop, then gives it one idle pass (the deferred work).
+    void type(std::string_view script) {
+        h.keys(script);
+        h.run([](State& st) {
+            auto& platform = static_cast<HeadlessPlatform&>(st.platform);
+            while (!platform.script_used_up()) main_loop_pass(st);
+            main_loop_pass(st);
+        });
+    }
+
+    // Runs one command with the keys of `script` waiting for it.
+    template <class F>
+    bool command(F&& f, std::string_view script = "") {
+        h.keys(script);
+        return h.run(f);
+    }
+
+    [[nodiscard]] std::uint64_t beeps() const { return h.platform.beep_count(); }
+
+    static std::string number(double v) {
+        std::string t = std::to_string(v);
+        while (!t.empty() && t.back() == '0') t.pop_back();
+        if (!t.empty() && t.back() == '.') t.pop_back();
+        return t;
+    }
+
+    Harness h;
+    State& s;
+};
+
+// Pixels of the chart viewport (screen (1,1)-(470,348)) with both bits of the start
+// marker's colour 12 set, the cursor pixel left out. The grid of layer Z uses bit 0 only.
+inline int marker_coloured_pixels(const State& s) {
+    int n = 0;
+    for (int y = 1; y <= 348; ++y)
+        for (int x = 1; x <= 470; ++x) {
+            if (x == s.chart.cursor_x + 1 && y == s.chart.cursor_y + 1) continue;
+            n += (s.screen.pixel(x, y) & 12) == 12;
+        }
+    return n;
+}
+
+// The start marker's eight border pixels around viewport (x, y) are lit, its centre is not
+// (the cursor pixel is not looked at).
+inline bool start_marker_at(const State& s, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (x + dx == s.chart.cursor_x && y + dy == s.chart.cursor_y) continue;
+            const bool lit = (s.screen.pixel(x + 1 + dx, y + 1 + dy) & 12) == 12;
+            if (lit != (dx != 0 || dy != 0)) return false;
+        }
+    return true;
+}
+
+// Every pixel of the text cell at (row, column) is 0: a printed blank.
+inline bool blank_cell(const Screen& screen, int row, int column) {
+    for (int y = (row - 1) * Screen::kCellHeight; y < row * Screen::kCellHeight; ++y)
+        for (int x = (column - 1) * Screen::kCellWidth; x < column * Screen::kCellWidth; ++x)
+            if (screen.pixel(x, y) != 0) return false;
+    return true;
+}
+
+}  // namespace kalvero::testing
