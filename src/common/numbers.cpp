@@ -93,8 +93,7 @@ std::string format_fixed(double v, const Picture& pic) {
 std::string format_exponent(double v, const Picture& pic) {
     const int lead = pic.int_digits;
     const int significant = std::max(1, lead + pic.frac_digits);
-    const int mantissa_width =
-        (pic.sign ? 1 : 0) + lead + (pic.point ? 1 : 0) + pic.frac_digits;
+    const int mantissa_width = (pic.sign ? 1 : 0) + lead + (pic.point ? 1 : 0) + pic.frac_digits;
     std::string digits;
     int shown_exp = 0;
     if (v == 0) {
@@ -111,7 +110,8 @@ std::string format_exponent(double v, const Picture& pic) {
     } else {
         mantissa = sign_text(pic, v < 0) + digits.substr(0, static_cast<std::size_t>(lead));
     }
-    if (pic.point) mantissa += "." + digits.substr(static_cast<std::size_t>(std::min(lead, significant)));
+    if (pic.point)
+        mantissa += "." + digits.substr(static_cast<std::size_t>(std::min(lead, significant)));
     if (static_cast<int>(mantissa.size()) < mantissa_width)
         mantissa.insert(0, static_cast<std::size_t>(mantissa_width) - mantissa.size(), ' ');
     return mantissa + exponent_text(shown_exp, 2);
@@ -152,7 +152,8 @@ std::string plain_text(double v, int max_digits, int exp_digits) {
 double round_half_even(double v) {
     if (!std::isfinite(v)) return v;
     const double fl = std::floor(v);
-    const double diff = v - fl;  // exact: below 2^52 the subtraction loses nothing, above it v is whole
+    const double diff =
+        v - fl;  // exact: below 2^52 the subtraction loses nothing, above it v is whole
     if (diff > 0.5) return fl + 1;
     if (diff < 0.5) return fl;
     return std::fmod(fl, 2.0) == 0 ? fl : fl + 1;
@@ -200,7 +201,8 @@ NumberRead read_number_prefix(std::string_view t) {
     }
     NumberRead result;
     result.length = i;
-    const auto r = std::from_chars(t.data(), t.data() + i, result.value, std::chars_format::general);
+    const auto r =
+        std::from_chars(t.data(), t.data() + i, result.value, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range) {
         // Decide overflow or underflow from the power of ten of the first non-zero digit.
         std::size_t first = int_start;

@@ -18,7 +18,7 @@ constexpr Point kMessageBoxBottomRight{639, 322};
 // The field's cursor block: light red, then yellow, in two equal phases. Counted in polls
 // (150 each), or by the platform clock when the front end blinks by time.
 class Blinker {
-public:
+  public:
     explicit Blinker(State& s) : s_(s), by_time_(s.platform.blinks_by_time()) { restart(); }
 
     // Starts again with the light-red phase, drawn at the next step.
@@ -32,7 +32,8 @@ public:
     void step() {
         Painter& p = s_.painter;
         if (by_time_) {
-            const std::int64_t elapsed = std::max<std::int64_t>(0, s_.platform.now_ms() - start_ms_);
+            const std::int64_t elapsed =
+                std::max<std::int64_t>(0, s_.platform.now_ms() - start_ms_);
             const int phase = static_cast<int>((elapsed / kPhaseMs) % 2);
             if (phase != phase_) {
                 p.set_colour(phase == 0 ? kLightRed : kYellow);
@@ -50,7 +51,7 @@ public:
         p.set_colour(kWhite);
     }
 
-private:
+  private:
     static constexpr std::int64_t kPhaseMs = 250;
     State& s_;
     bool by_time_;

@@ -17,9 +17,10 @@ TEST(Rounding, HalvesGoToTheEvenNeighbour) {
         double v;
         double expected;
     };
-    const Case cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},    {-0.5, -0}, {-1.5, -2},
-                          {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {7, 7},
-                          {1e300, 1e300}, {4503599627370497.0, 4503599627370497.0}};
+    const Case cases[] = {{0.5, 0},    {1.5, 2},       {2.5, 2},
+                          {-0.5, -0},  {-1.5, -2},     {-2.5, -2},
+                          {2.4999, 2}, {2.5001, 3},    {-2.6, -3},
+                          {7, 7},      {1e300, 1e300}, {4503599627370497.0, 4503599627370497.0}};
     for (const Case& c : cases) EXPECT_EQ(round_half_even(c.v), c.expected) << c.v;
 }
 
@@ -28,10 +29,17 @@ TEST(Rounding, Int16RefusesWhatCannotBeAnInteger) {
         double v;
         std::optional<int> expected;
     };
-    const Case cases[] = {{32767.4, 32767},       {32767.5, std::nullopt}, {-32768.5, -32768},
-                          {-32768.6, std::nullopt}, {12.5, 12},             {13.5, 14},
-                          {kNaN, std::nullopt},   {kInf, std::nullopt},    {-kInf, std::nullopt},
-                          {1e10, std::nullopt},   {-0.4, 0}};
+    const Case cases[] = {{32767.4, 32767},
+                          {32767.5, std::nullopt},
+                          {-32768.5, -32768},
+                          {-32768.6, std::nullopt},
+                          {12.5, 12},
+                          {13.5, 14},
+                          {kNaN, std::nullopt},
+                          {kInf, std::nullopt},
+                          {-kInf, std::nullopt},
+                          {1e10, std::nullopt},
+                          {-0.4, 0}};
     for (const Case& c : cases) EXPECT_EQ(round_to_int16(c.v), c.expected) << c.v;
 }
 
@@ -42,13 +50,34 @@ TEST(ReadNumber, LongestLeadingDecimalNumber) {
         std::size_t length;
     };
     const Case cases[] = {
-        {"", 0, 0},          {"-", 0, 0},          {".", 0, 0},           {"-.", 0, 0},
-        {"E5", 0, 0},        {"e", 0, 0},          {"abc", 0, 0},         {" 5", 0, 0},
-        {"+5", 0, 0},        {"0", 0, 1},          {"12-3", 12, 2},       {"2.5e-2", 0.025, 6},
-        {"2E", 2, 1},        {"2E-", 2, 1},        {"2e+", 2, 1},         {"2E3", 2000, 3},
-        {"2E+3", 2000, 4},   {"-.125", -0.125, 5}, {".5", 0.5, 2},        {"5.", 5, 2},
-        {"1.2.3", 1.2, 3},   {"-0", 0, 2},         {"145.5 ", 145.5, 5},  {"1.5E+020", 1.5e20, 8},
-        {"-2.5E-017", -2.5e-17, 9}, {"12ab", 12, 2}, {"3e-", 3, 1},       {"1e00000000000000000000005", 1e5, 25},
+        {"", 0, 0},
+        {"-", 0, 0},
+        {".", 0, 0},
+        {"-.", 0, 0},
+        {"E5", 0, 0},
+        {"e", 0, 0},
+        {"abc", 0, 0},
+        {" 5", 0, 0},
+        {"+5", 0, 0},
+        {"0", 0, 1},
+        {"12-3", 12, 2},
+        {"2.5e-2", 0.025, 6},
+        {"2E", 2, 1},
+        {"2E-", 2, 1},
+        {"2e+", 2, 1},
+        {"2E3", 2000, 3},
+        {"2E+3", 2000, 4},
+        {"-.125", -0.125, 5},
+        {".5", 0.5, 2},
+        {"5.", 5, 2},
+        {"1.2.3", 1.2, 3},
+        {"-0", 0, 2},
+        {"145.5 ", 145.5, 5},
+        {"1.5E+020", 1.5e20, 8},
+        {"-2.5E-017", -2.5e-17, 9},
+        {"12ab", 12, 2},
+        {"3e-", 3, 1},
+        {"1e00000000000000000000005", 1e5, 25},
     };
     for (const Case& c : cases) {
         const NumberRead r = read_number_prefix(c.text);
@@ -130,16 +159,19 @@ TEST(FormatPicture, PicturesOfTheProgram) {
         {-3, "#", "%-3"},
         {50, "+###.##", " +50.00"},
     };
-    for (const Case& c : cases) EXPECT_EQ(format_picture(c.v, c.picture), c.expected) << c.v << " " << c.picture;
+    for (const Case& c : cases)
+        EXPECT_EQ(format_picture(c.v, c.picture), c.expected) << c.v << " " << c.picture;
 }
 
 TEST(FormatPicture, WidthIsThePictureWidthForEveryInRangeValue) {
-    const char* pictures[] = {"+#.###^^^^", "+#.##^^^^",  "+#.####^^^^", "+#.######^^^^",
-                              "+##.###^^^^", "+###.##", "+###.####", "#######.####", "#"};
+    const char* pictures[] = {"+#.###^^^^",    "+#.##^^^^",    "+#.####^^^^",
+                              "+#.######^^^^", "+##.###^^^^",  "+###.##",
+                              "+###.####",     "#######.####", "#"};
     const double values[] = {0, 1, -1, 0.5, -0.5, 9.5, 3.14159, -2.71828, 0.001, 99, 8.7};
     for (const char* p : pictures)
         for (double v : values) {
-            if (std::string_view(p) == "#" && (v < 0 || v >= 9.5)) continue;  // needs a second position
+            if (std::string_view(p) == "#" && (v < 0 || v >= 9.5))
+                continue;  // needs a second position
             EXPECT_EQ(format_picture(v, p).size(), std::string_view(p).size()) << p << " " << v;
         }
 }
@@ -166,10 +198,10 @@ TEST(PlainNumberText, DoublePrecision) {
         {1, " 1 "},
         {1.5e20, " 1.5E+020 "},
         {-2.5e-17, "-2.5E-017 "},
-        {1e15, " 1000000000000000 "},       // 16 digits: still whole
-        {1e16, " 1E+016 "},                 // 17 digits
-        {1e-16, " .0000000000000001 "},     // 16 places
-        {1.5e-16, " 1.5E-016 "},            // 17 places
+        {1e15, " 1000000000000000 "},    // 16 digits: still whole
+        {1e16, " 1E+016 "},              // 17 digits
+        {1e-16, " .0000000000000001 "},  // 16 places
+        {1.5e-16, " 1.5E-016 "},         // 17 places
         {0.1, " .1 "},
         {1.0 / 3.0, " .3333333333333333 "},
         {2.0 / 3.0, " .6666666666666666 "},
@@ -188,8 +220,8 @@ TEST(PlainNumberText, DoublePrecision) {
 }
 
 TEST(PlainNumberText, ReadsBackToTheSameValue) {
-    const double values[] = {145.5, -0.125, 1.5e20, -2.5e-17, 1.0 / 3.0, 299.792, 1e-300,
-                             123456789012345.6, 0.1 + 0.2};
+    const double values[] = {
+        145.5, -0.125, 1.5e20, -2.5e-17, 1.0 / 3.0, 299.792, 1e-300, 123456789012345.6, 0.1 + 0.2};
     for (double v : values) {
         const std::string text = plain_number_text(v);
         EXPECT_NEAR(read_number(std::string_view(text).substr(text[0] == ' ' ? 1 : 0)), v,
@@ -204,10 +236,18 @@ TEST(PlainNumberText, SinglePrecision) {
         const char* expected;
     };
     const Case cases[] = {
-        {0.1f, " .1 "},          {145.5f, " 145.5 "},   {-0.125f, "-.125 "},
-        {0.0f, " 0 "},           {1.0f / 3.0f, " .3333333 "}, {1234567.0f, " 1234567 "},
-        {12345678.0f, " 1.234568E+07 "}, {1e-7f, " .0000001 "}, {1.5e-7f, " 1.5E-07 "},
-        {299.792f, " 299.792 "}, {9.999999e-1f, " .9999999 "}, {3e38f, " 3E+38 "},
+        {0.1f, " .1 "},
+        {145.5f, " 145.5 "},
+        {-0.125f, "-.125 "},
+        {0.0f, " 0 "},
+        {1.0f / 3.0f, " .3333333 "},
+        {1234567.0f, " 1234567 "},
+        {12345678.0f, " 1.234568E+07 "},
+        {1e-7f, " .0000001 "},
+        {1.5e-7f, " 1.5E-07 "},
+        {299.792f, " 299.792 "},
+        {9.999999e-1f, " .9999999 "},
+        {3e38f, " 3E+38 "},
         {-2.5e-17f, "-2.5E-17 "},
     };
     for (const Case& c : cases) EXPECT_EQ(plain_number_text_single(c.v), c.expected) << c.v;

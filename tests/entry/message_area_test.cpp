@@ -40,9 +40,10 @@ TEST(NumberField, TextValueAndWhatTheRowShows) {
         {"backspace at first column", "<Backspace> <Backspace> 7 <Enter>", 62, "7", 7},
         {"backspace after three", "123 <Backspace> <Enter>", 62, "12", 12},
         {"backspace everything", "12 <Backspace> <Backspace> <Backspace> 5 <Enter>", 62, "5", 5},
-        {"ignored keys", "1 a + x <Esc> <Tab> <Space> <Up> <Left> <Del> <F1> <Ctrl-A> E 3 <Enter>", 62,
-         "1E3", 1000},
-        {"sixteen fit from 63", "1234567890123456 <Enter>", 63, "1234567890123456", 1234567890123456.0},
+        {"ignored keys", "1 a + x <Esc> <Tab> <Space> <Up> <Left> <Del> <F1> <Ctrl-A> E 3 <Enter>",
+         62, "1E3", 1000},
+        {"sixteen fit from 63", "1234567890123456 <Enter>", 63, "1234567890123456",
+         1234567890123456.0},
         {"seventeenth dropped", "12345678901234567899 <Enter>", 63, "1234567890123456",
          1234567890123456.0},
         {"backspace after a dropped key", "12345678901234567 <Backspace> 9 <Enter>", 63,
@@ -106,8 +107,9 @@ TEST(NumberField, BlockBlinksLightRedThenYellowEvery150Polls) {
     Harness h;
     Snapshots snap;
     snap.watch(h, 23, 62);
-    h.keys("<Text:start> <Idle:149> <Text:before> <Idle> <Text:yellow> <Idle:149> <Text:still> "
-           "<Idle> <Text:red> <Enter>");
+    h.keys(
+        "<Text:start> <Idle:149> <Text:before> <Idle> <Text:yellow> <Idle:149> <Text:still> "
+        "<Idle> <Text:red> <Enter>");
     ASSERT_TRUE(h.run([](State& s) { read_number_field(s, 23, 62); }));
     const std::pair<char, std::uint8_t> red{kBlock, 12}, yellow{kBlock, 14};
     EXPECT_EQ(snap.cells["start"], red);
@@ -137,7 +139,7 @@ TEST(NumberField, BackspaceShowsTheLightRedBlockAtOnce) {
 
 // A front end that blinks by its clock: each poll takes 10 ms.
 class TimedPlatform : public HeadlessPlatform {
-public:
+  public:
     TimedPlatform() : HeadlessPlatform({}, 50) {}
     bool blinks_by_time() const override { return true; }
     std::int64_t now_ms() const override { return static_cast<std::int64_t>(poll_count) * 10; }
@@ -154,7 +156,8 @@ TEST(NumberField, TimedBlinkHasTwoEqualPhasesAndRestartsOnBackspace) {
     };
     // 250 ms phases: yellow from poll 25, light red again from poll 50.
     auto parsed = parse_key_script(
-        "<Idle:20> <Text:red> <Idle:10> <Text:yellow> <Idle:25> <Text:red2> 5 <Idle:20> <Backspace> "
+        "<Idle:20> <Text:red> <Idle:10> <Text:yellow> <Idle:25> <Text:red2> 5 <Idle:20> "
+        "<Backspace> "
         "<Text:back> <Enter>");
     platform.append(std::get<std::vector<ScriptItem>>(parsed));
     read_number_field(state, 23, column);
@@ -210,7 +213,8 @@ TEST(MessageArea, SaveAndRestoreCoverTheBoxInFullScreenPixels) {
             const bool in_box = x >= 472 && y >= 294 && y <= 322;
             const bool scribbled = x >= 460 && y >= 290 && y <= 330;
             const std::uint8_t expected =
-                in_box ? before.pixels[(y - 280) * 640 + x] : (scribbled ? 9 : before.pixels[(y - 280) * 640 + x]);
+                in_box ? before.pixels[(y - 280) * 640 + x]
+                       : (scribbled ? 9 : before.pixels[(y - 280) * 640 + x]);
             ASSERT_EQ(sc.pixel(x, y), expected) << x << "," << y;
         }
     if (font_loaded()) {
@@ -253,8 +257,8 @@ TEST(MessageArea, ConfirmPromptAnswersAndPutsTheBoxBack) {
         const char* script;
         std::string result;
     };
-    const Case cases[] = {{"y", "y"}, {"Y", "Y"}, {"n", "n"}, {"<Enter>", "\r"},
-                          {"<Idle:1500> Y", "Y"}, {"", ""}};
+    const Case cases[] = {
+        {"y", "y"}, {"Y", "Y"}, {"n", "n"}, {"<Enter>", "\r"}, {"<Idle:1500> Y", "Y"}, {"", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         Harness h(250'000);  // long enough for the 100 blink cycles to run out
@@ -293,7 +297,8 @@ TEST(MessageArea, ConfirmPromptShowsCaptionAndBlinkingBlock) {
     std::map<std::string, std::string> rows;
     std::map<std::string, std::uint8_t> colours;
     h.platform.on_output = [&](OutputKind, const std::string& name) {
-        rows[name] = row_text(h.state.screen, 22, 60, 80) + "|" + row_text(h.state.screen, 23, 60, 80);
+        rows[name] =
+            row_text(h.state.screen, 22, 60, 80) + "|" + row_text(h.state.screen, 23, 60, 80);
         colours[name] = cell_colour(h.state.screen, 23, 68);
     };
     h.keys("<Idle:10> <Text:first> <Idle:1000> <Text:second> <Idle:1000> <Text:third> n");

@@ -37,10 +37,14 @@ TEST(ConfigFile, ItemsLimitsAndDefaults) {
     };
     const Case cases[] = {
         {"empty file", "", [](Config&) {}},
-        {"zero light speed and too many points", "0\n500", [](Config& c) { c.default_points_per_arc = 100; }},
-        {"points per arc zero", "250\n0", [](Config& c) { c.light_speed = 250, c.default_points_per_arc = 1; }},
-        {"points per arc negative", "1,-7", [](Config& c) { c.light_speed = 1, c.default_points_per_arc = 1; }},
-        {"points per arc fraction stays", "1,2.5", [](Config& c) { c.light_speed = 1, c.default_points_per_arc = 2.5; }},
+        {"zero light speed and too many points", "0\n500",
+         [](Config& c) { c.default_points_per_arc = 100; }},
+        {"points per arc zero", "250\n0",
+         [](Config& c) { c.light_speed = 250, c.default_points_per_arc = 1; }},
+        {"points per arc negative", "1,-7",
+         [](Config& c) { c.light_speed = 1, c.default_points_per_arc = 1; }},
+        {"points per arc fraction stays", "1,2.5",
+         [](Config& c) { c.light_speed = 1, c.default_points_per_arc = 2.5; }},
         {"negative light speed is not checked", "-3", [](Config& c) { c.light_speed = -3; }},
         {"all ten, LF", "300\n40\nnets/\ne\n5\n31\n9\n18\n36\n63\n",
          [](Config& c) {
@@ -58,39 +62,52 @@ TEST(ConfigFile, ItemsLimitsAndDefaults) {
          [](Config& c) {
              c = {300, 40, "nets/", "e ", 5, 31, {9, 18, 36, 63}};
          }},
-        {"repeat codes limited", "1,2,,,33,-5", [](Config& c) {
-             c.light_speed = 1, c.default_points_per_arc = 2, c.run_repeat_code = 32, c.exit_repeat_code = 0;
+        {"repeat codes limited", "1,2,,,33,-5",
+         [](Config& c) {
+             c.light_speed = 1, c.default_points_per_arc = 2, c.run_repeat_code = 32,
+             c.exit_repeat_code = 0;
          }},
-        {"repeat codes half to even", "1,2,,,12.5,13.5", [](Config& c) {
-             c.light_speed = 1, c.default_points_per_arc = 2, c.run_repeat_code = 12, c.exit_repeat_code = 14;
+        {"repeat codes half to even", "1,2,,,12.5,13.5",
+         [](Config& c) {
+             c.light_speed = 1, c.default_points_per_arc = 2, c.run_repeat_code = 12,
+             c.exit_repeat_code = 14;
          }},
-        {"huge repeat code", "1,2,,,1E300,-1E300", [](Config& c) {
-             c.light_speed = 1, c.default_points_per_arc = 2, c.run_repeat_code = 32, c.exit_repeat_code = 0;
+        {"huge repeat code", "1,2,,,1E300,-1E300",
+         [](Config& c) {
+             c.light_speed = 1, c.default_points_per_arc = 2, c.run_repeat_code = 32,
+             c.exit_repeat_code = 0;
          }},
         {"quoted text with a comma", "1,2,\"C:\\NETS\\,old\"  \t ,EN\r\n",
          [](Config& c) {
-             c.light_speed = 1, c.default_points_per_arc = 2, c.network_directory = "C:\\NETS\\,old", c.language = "EN";
+             c.light_speed = 1, c.default_points_per_arc = 2,
+             c.network_directory = "C:\\NETS\\,old", c.language = "EN";
          }},
         {"unquoted text keeps trailing blanks", "1\r\n2\r\n  nets/  \r\n\"I\"\r\n",
          [](Config& c) {
-             c.light_speed = 1, c.default_points_per_arc = 2, c.network_directory = "nets/  ", c.language = "I";
+             c.light_speed = 1, c.default_points_per_arc = 2, c.network_directory = "nets/  ",
+             c.language = "I";
          }},
         {"short file", "250", [](Config& c) { c.light_speed = 250; }},
         {"non-numbers keep the defaults", "fast,many,d,x,never,no,red,1,,z",
          [](Config& c) {
              c.network_directory = "d", c.language = "x", c.layer_colours = {1, 1, 4, 56};
          }},
-        {"number followed by text", "250 m/us\n30 points", [](Config& c) { c.light_speed = 250, c.default_points_per_arc = 30; }},
-        {"empty line is an item", "250\n\nd", [](Config& c) { c.light_speed = 250, c.network_directory = "d"; }},
+        {"number followed by text", "250 m/us\n30 points",
+         [](Config& c) { c.light_speed = 250, c.default_points_per_arc = 30; }},
+        {"empty line is an item", "250\n\nd",
+         [](Config& c) { c.light_speed = 250, c.network_directory = "d"; }},
         {"colours rounded, not limited", "1,2,,,32,32,1.5,2.5,-1,99",
          [](Config& c) {
              c.light_speed = 1, c.default_points_per_arc = 2, c.layer_colours = {2, 2, -1, 99};
          }},
-        {"text stops at the end-of-text mark", "1,2,d\x1aI,5", [](Config& c) {
+        {"text stops at the end-of-text mark", "1,2,d\x1aI,5",
+         [](Config& c) {
              c.light_speed = 1, c.default_points_per_arc = 2, c.network_directory = "d";
          }},
-        {"long text cut at 255", "1,2," + std::string(300, 'a'), [](Config& c) {
-             c.light_speed = 1, c.default_points_per_arc = 2, c.network_directory = std::string(255, 'a');
+        {"long text cut at 255", "1,2," + std::string(300, 'a'),
+         [](Config& c) {
+             c.light_speed = 1, c.default_points_per_arc = 2,
+             c.network_directory = std::string(255, 'a');
          }},
     };
     for (const Case& c : cases) {

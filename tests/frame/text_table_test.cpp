@@ -11,31 +11,49 @@ struct Entry {
     std::size_t english_length;
 };
 
-#define KALVERO_TEXT(key, length) {#key, &TextTable::key, length}
+#define KALVERO_TEXT(key, length) \
+    { #key, &TextTable::key, length }
 const Entry kEntries[] = {
-    KALVERO_TEXT(txt_please_wait, 49),          KALVERO_TEXT(txt_press_key, 43),
-    KALVERO_TEXT(txt_table_header, 21),         KALVERO_TEXT(txt_status_line, 19),
-    KALVERO_TEXT(txt_swr_label, 5),             KALVERO_TEXT(txt_value_caption, 21),
-    KALVERO_TEXT(txt_reactance_caption, 17),    KALVERO_TEXT(txt_line_impedance_caption, 20),
-    KALVERO_TEXT(txt_speed_factor_caption, 19), KALVERO_TEXT(txt_attenuation_caption, 19),
-    KALVERO_TEXT(txt_start_kind_prompt, 19),    KALVERO_TEXT(txt_reflection_caption, 18),
-    KALVERO_TEXT(txt_sweep_start_caption, 17),  KALVERO_TEXT(txt_sweep_stop_caption, 17),
-    KALVERO_TEXT(txt_sweep_step_caption, 17),   KALVERO_TEXT(txt_printer_prompt, 18),
-    KALVERO_TEXT(txt_size_prompt, 18),          KALVERO_TEXT(txt_exit_prompt, 24),
-    KALVERO_TEXT(txt_error_banner, 54),         KALVERO_TEXT(txt_tolerance_z, 19),
-    KALVERO_TEXT(txt_tolerance_c, 19),          KALVERO_TEXT(txt_tolerance_l, 19),
-    KALVERO_TEXT(txt_tolerance_t_length, 19),   KALVERO_TEXT(txt_tolerance_t_impedance, 19),
-    KALVERO_TEXT(txt_tolerance_n, 19),          KALVERO_TEXT(txt_esc_prompt, 19),
-    KALVERO_TEXT(txt_buffer_full, 19),          KALVERO_TEXT(txt_load_caption, 19),
-    KALVERO_TEXT(txt_save_caption, 20),         KALVERO_TEXT(txt_ppa_caption, 19),
-    KALVERO_TEXT(txt_file_not_found, 19),       KALVERO_TEXT(txt_confirm_prompt, 20),
+    KALVERO_TEXT(txt_please_wait, 49),
+    KALVERO_TEXT(txt_press_key, 43),
+    KALVERO_TEXT(txt_table_header, 21),
+    KALVERO_TEXT(txt_status_line, 19),
+    KALVERO_TEXT(txt_swr_label, 5),
+    KALVERO_TEXT(txt_value_caption, 21),
+    KALVERO_TEXT(txt_reactance_caption, 17),
+    KALVERO_TEXT(txt_line_impedance_caption, 20),
+    KALVERO_TEXT(txt_speed_factor_caption, 19),
+    KALVERO_TEXT(txt_attenuation_caption, 19),
+    KALVERO_TEXT(txt_start_kind_prompt, 19),
+    KALVERO_TEXT(txt_reflection_caption, 18),
+    KALVERO_TEXT(txt_sweep_start_caption, 17),
+    KALVERO_TEXT(txt_sweep_stop_caption, 17),
+    KALVERO_TEXT(txt_sweep_step_caption, 17),
+    KALVERO_TEXT(txt_printer_prompt, 18),
+    KALVERO_TEXT(txt_size_prompt, 18),
+    KALVERO_TEXT(txt_exit_prompt, 24),
+    KALVERO_TEXT(txt_error_banner, 54),
+    KALVERO_TEXT(txt_tolerance_z, 19),
+    KALVERO_TEXT(txt_tolerance_c, 19),
+    KALVERO_TEXT(txt_tolerance_l, 19),
+    KALVERO_TEXT(txt_tolerance_t_length, 19),
+    KALVERO_TEXT(txt_tolerance_t_impedance, 19),
+    KALVERO_TEXT(txt_tolerance_n, 19),
+    KALVERO_TEXT(txt_esc_prompt, 19),
+    KALVERO_TEXT(txt_buffer_full, 19),
+    KALVERO_TEXT(txt_load_caption, 19),
+    KALVERO_TEXT(txt_save_caption, 20),
+    KALVERO_TEXT(txt_ppa_caption, 19),
+    KALVERO_TEXT(txt_file_not_found, 19),
+    KALVERO_TEXT(txt_confirm_prompt, 20),
     KALVERO_TEXT(txt_autotune_caption, 19),
 };
 #undef KALVERO_TEXT
 
 TEST(TextTable, EveryEnglishTextHasItsPaddedLength) {
     static_assert(sizeof(kEntries) / sizeof(kEntries[0]) == 33);
-    for (const Entry& e : kEntries) EXPECT_EQ((text_table('E').*e.text).size(), e.english_length) << e.key;
+    for (const Entry& e : kEntries)
+        EXPECT_EQ((text_table('E').*e.text).size(), e.english_length) << e.key;
 }
 
 TEST(TextTable, ItalianTextsAreFilledAndSideTextsFitThePanel) {
