@@ -1,0 +1,72 @@
+// Evaluates ladders with the program's engine, for comparisons with other tools.
+//
+// Input (stdin), one statement per line, '#' starts a comment:
+//   z0 OHM                       reference impedance (default 50)
+//   light M_PER_US               light speed (default 299.792)
+//   start RE IM                  reflection coefficient of node 0 (default 0 0)
+//   element TYPE CONN VALUE [AUX [VF [LOSS]]]   up to 8; CONN '_' stands for a blank
+//   fo MHZ [MHZ ...]             evaluates the ladder so far at each frequency
+// Output: one line "fo re im" per frequency, 17 significant digits.
+#include <array>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "network/rf.h"
+
+namespace {
+
+int fail(int line, const std::string& message) {
+    std::cerr << "ladder_eval: line " << line << ": " << message << "\n";
+    return 2;
+}
+
+}  // namespace
+
+int main() {
+    using namespace kalvero;
+    std::array<Element, kElementSlots> ladder{};
+    int count = 0;
+    rf::Conditions c{50.0, 1.0, kDefaultLightSpeed};
+    Complex start{};
+    std::string text;
+    int line_number = 0;
+    while (std::getline(std::cin, text)) {
+        ++line_number;
+        if (const auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+        std::istringstream in(text);
+        std::string word;
+        if (!(in >> word)) continue;
+        if (word == "z0") {
+            if (!(in >> c.z0)) return fail(line_number, "z0 needs a number");
+        } else if (word == "light") {
+            if (!(in >> c.light_speed)) return fail(line_number, "light needs a number");
+        } else if (word == "start") {
+            if (!(in >> start.re >> start.im)) return fail(line_number, "start needs two numbers");
+        } else if (word == "element") {
+            if (count >= kMaxElements) return fail(line_number, "more than 8 elements");
+            std::string type, conn;
+            Element e;
+            if (!(in >> type >> conn >> e.value) || type.size() != 1 || conn.size() != 1)
+                return fail(line_number, "element needs TYPE CONN VALUE");
+            e.type = type[0];
+            e.conn = conn[0] == '_' ? ' ' : conn[0];
+            in >> e.x_or_zline >> e.velocity_factor >> e.loss_db_per_m;
+            ladder[static_cast<std::size_t>(++count)] = e;
+        } else if (word == "fo") {
+            double fo = 0.0;
+            bool any = false;
+            while (in >> fo) {
+                any = true;
+                c.fo_mhz = fo;
+                const Complex g = rf::ladder_end_gamma(ladder, count, start, c);
+                std::printf("%.17g %.17g %.17g\n", fo, g.re, g.im);
+            }
+            if (!any) return fail(line_number, "fo needs at least one number");
+        } else {
+            return fail(line_number, "unknown statement '" + word + "'");
+        }
+    }
+    return 0;
+}
