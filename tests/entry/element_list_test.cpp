@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "chart/locus.h"
@@ -293,6 +294,19 @@ TEST(ElementList, ParameterBoxShowsTheSelectedSlotAndGoesAway) {
     p.type("U <Shot:box> <Space>");
     EXPECT_TRUE(blank_cell(during, 23, 3));
     EXPECT_TRUE(shows_text(during, 23, 5, "+0.000E+00", 15));
+}
+
+// The worked example of the README: 10 + j20 ohm at 14.2 MHz matched to 50 ohm by a series
+// C of 280.2 pF (X = -40 ohm leaves 10 - j20 ohm, whose conductance is already 1/50 S) and a
+// shunt L of 0.2802 uH (B = -0.04 S cancels the +0.04 S left).
+TEST(ElementEditor, LNetworkOfTheReadmeLandsAtTheChartCentre) {
+    Program p(50.0, 14.2);
+    p.type("I I 10 <Enter> X 20 <Enter> <F8> <Idle> C 280.2 <Enter> S <F8> <Idle> L .2802 <Enter> P");
+    ASSERT_EQ(p.s.net.element_count, 2);
+    const Complex end = p.s.net.end_gamma;
+    EXPECT_LT(std::hypot(end.re, end.im), 1e-3);
+    EXPECT_NEAR(p.s.net.end_pixel.re, 234.0, 0.5);  // the end marker at the centre pixel
+    EXPECT_NEAR(p.s.net.end_pixel.im, 173.0, 0.5);
 }
 
 }  // namespace
