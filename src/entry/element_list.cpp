@@ -98,7 +98,9 @@ void finish_edit(State& s) {
 }
 
 // The number as shown by the parameter box: a sixth character 9 is nudged up.
-std::string parameter_text(double v) { return format_picture(nudge_if_nine(v, 6, 1.0002), "+#.###^^^^"); }
+std::string parameter_text(double v) {
+    return format_picture(nudge_if_nine(v, 6, 1.0002), "+#.###^^^^");
+}
 
 }  // namespace
 
@@ -265,11 +267,13 @@ void show_element_parameters(State& s) {
     {
         Painter::Guard guard(s.painter);
         s.painter.use_chart_viewport();
-        s.entry.element_parameter_box = s.painter.get_block(kParameterBoxTopLeft, kParameterBoxBottomRight);
+        s.entry.element_parameter_box =
+            s.painter.get_block(kParameterBoxTopLeft, kParameterBoxBottomRight);
         s.painter.box(kParameterBoxTopLeft, kParameterBoxBottomRight, kYellow);
     }
-    print_at(s, 22, 2, "elem   val" + std::string(8, ' ') + "\xE0" + std::string(10, ' ') + "v" +
-                           std::string(8, ' ') + "Zt/X");
+    print_at(s, 22, 2,
+             "elem   val" + std::string(8, ' ') + "\xE0" + std::string(10, ' ') + "v" +
+                 std::string(8, ' ') + "Zt/X");
     print_at(s, 23, 2, std::string(" ") + e.type);
     print_at(s, 23, 5, parameter_text(e.value));
     if (e.type == 'T' || e.type == 'Z') print_at(s, 23, 38, parameter_text(e.x_or_zline));

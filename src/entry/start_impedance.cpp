@@ -22,7 +22,9 @@ void print_at(State& s, int row, int column, const std::string& text) {
 }
 
 // Reactance in ohm of C picofarad or L microhenry at fo MHz; susceptance in siemens likewise.
-double capacitor_reactance(double fo_mhz, double c_pf) { return -1.0 / (kTwoPi * fo_mhz * c_pf * 1e-6); }
+double capacitor_reactance(double fo_mhz, double c_pf) {
+    return -1.0 / (kTwoPi * fo_mhz * c_pf * 1e-6);
+}
 double inductor_reactance(double fo_mhz, double l_uh) { return kTwoPi * fo_mhz * l_uh; }
 double capacitor_susceptance(double fo_mhz, double c_pf) { return kTwoPi * fo_mhz * c_pf * 1e-6; }
 double inductor_susceptance(double fo_mhz, double l_uh) { return -1.0 / (kTwoPi * fo_mhz * l_uh); }
@@ -157,8 +159,10 @@ Complex two_value_entry(State& s, char kind) {
 
     st.start_shown_1 = nudge_for_display(st.start_entry_1);
     st.start_shown_2 = nudge_for_display(st.start_entry_2);
-    print_at(s, 22, 60, std::string("  ") + first + "= " + format_picture(st.start_shown_1, "+#.####^^^^"));
-    print_at(s, 23, 60, std::string("  ") + unit + "= " + format_picture(st.start_shown_2, "+#.####^^^^"));
+    print_at(s, 22, 60,
+             std::string("  ") + first + "= " + format_picture(st.start_shown_1, "+#.####^^^^"));
+    print_at(s, 23, 60,
+             std::string("  ") + unit + "= " + format_picture(st.start_shown_2, "+#.####^^^^"));
     return gamma_of_start_entries(s, admittance);
 }
 

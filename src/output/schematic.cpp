@@ -23,30 +23,30 @@ constexpr int kCellY = 129;
 
 constexpr std::array<Segment, 2> kEmptyCell{{{0, 10, 54, 10}, {0, 80, 54, 80}}};
 constexpr std::array<Segment, 7> kSeriesZ{{{0, 10, 7, 10},
-                                            {0, 80, 54, 80},
-                                            {47, 10, 54, 10},
-                                            {7, 7, 7, 13},
-                                            {47, 7, 47, 13},
-                                            {7, 7, 47, 7},
-                                            {7, 13, 47, 13}}};
+                                           {0, 80, 54, 80},
+                                           {47, 10, 54, 10},
+                                           {7, 7, 7, 13},
+                                           {47, 7, 47, 13},
+                                           {7, 7, 47, 7},
+                                           {7, 13, 47, 13}}};
 constexpr std::array<Segment, 2> kSeriesLMark{{{26, 9, 26, 11}, {26, 11, 28, 11}}};
 constexpr std::array<Segment, 5> kSeriesC{
     {{0, 10, 24, 10}, {0, 80, 54, 80}, {30, 10, 54, 10}, {24, 3, 24, 17}, {30, 3, 30, 17}}};
 constexpr std::array<Segment, 8> kShuntZ{{{0, 10, 54, 10},
-                                           {0, 80, 54, 80},
-                                           {27, 10, 27, 25},
-                                           {22, 25, 32, 25},
-                                           {22, 65, 32, 65},
-                                           {22, 25, 22, 65},
-                                           {32, 25, 32, 65},
-                                           {27, 65, 27, 80}}};
+                                          {0, 80, 54, 80},
+                                          {27, 10, 27, 25},
+                                          {22, 25, 32, 25},
+                                          {22, 65, 32, 65},
+                                          {22, 25, 22, 65},
+                                          {32, 25, 32, 65},
+                                          {27, 65, 27, 80}}};
 constexpr std::array<Segment, 2> kShuntLMark{{{25, 43, 25, 47}, {25, 47, 29, 47}}};
 constexpr std::array<Segment, 6> kShuntC{{{0, 10, 54, 10},
-                                           {0, 80, 54, 80},
-                                           {27, 10, 27, 43},
-                                           {17, 43, 37, 43},
-                                           {17, 47, 37, 47},
-                                           {27, 47, 27, 80}}};
+                                          {0, 80, 54, 80},
+                                          {27, 10, 27, 43},
+                                          {17, 43, 37, 43},
+                                          {17, 47, 37, 47},
+                                          {27, 47, 27, 80}}};
 constexpr std::array<Segment, 11> kTransformer{{{0, 80, 54, 80},
                                                 {0, 10, 18, 10},
                                                 {36, 10, 54, 10},
@@ -71,11 +71,11 @@ constexpr std::array<Segment, 5> kSeriesStub{
     {{0, 80, 54, 80}, {0, 10, 24, 10}, {30, 10, 54, 10}, {24, 10, 24, 50}, {30, 10, 30, 50}}};
 constexpr std::array<Segment, 1> kSeriesStubShort{{{22, 45, 32, 45}}};
 constexpr std::array<Segment, 6> kShuntStub{{{0, 10, 54, 10},
-                                              {0, 80, 54, 80},
-                                              {10, 10, 10, 42},
-                                              {10, 80, 10, 48},
-                                              {10, 42, 48, 42},
-                                              {10, 48, 48, 48}}};
+                                             {0, 80, 54, 80},
+                                             {10, 10, 10, 42},
+                                             {10, 80, 10, 48},
+                                             {10, 42, 48, 42},
+                                             {10, 48, 48, 48}}};
 constexpr std::array<Segment, 1> kShuntStubShort{{{44, 40, 44, 50}}};
 
 void draw_segments(State& s, Point origin, std::span<const Segment> segments) {
@@ -116,15 +116,18 @@ void draw_element_symbol(State& s, Point origin, const Element& e) {
             const bool series = e.conn == 'S';
             if (!series && e.conn != 'P') return;  // no symbol, not even the wires
             if (e.type == 'C') {
-                draw_segments(s, origin, series ? std::span<const Segment>(kSeriesC)
-                                                : std::span<const Segment>(kShuntC));
+                draw_segments(s, origin,
+                              series ? std::span<const Segment>(kSeriesC)
+                                     : std::span<const Segment>(kShuntC));
                 return;
             }
-            draw_segments(s, origin, series ? std::span<const Segment>(kSeriesZ)
-                                            : std::span<const Segment>(kShuntZ));
+            draw_segments(
+                s, origin,
+                series ? std::span<const Segment>(kSeriesZ) : std::span<const Segment>(kShuntZ));
             if (e.type == 'L')
-                draw_segments(s, origin, series ? std::span<const Segment>(kSeriesLMark)
-                                                : std::span<const Segment>(kShuntLMark));
+                draw_segments(s, origin,
+                              series ? std::span<const Segment>(kSeriesLMark)
+                                     : std::span<const Segment>(kShuntLMark));
             return;
         }
         case 'M':
@@ -161,7 +164,7 @@ void close_band_box(State& s) {
 
 void schematic_view(State& s) {
     open_band_box(s, true);
-    const int count = s.net.element_count < 0             ? 0
+    const int count = s.net.element_count < 0              ? 0
                       : s.net.element_count > kMaxElements ? kMaxElements
                                                            : s.net.element_count;
     for (int k = 1; k <= kMaxElements; ++k) {

@@ -209,8 +209,7 @@ TEST(ElementList, DisplayNudgeKeepsTheStoredValue) {
         {"9.996", 9.996, "+9.99E+00"},    // fifth character 9
         {"1.9051", 1.9051, "+1.90E+00"},  // fourth character 9: 1.9032 shown, not +1.91E+00
         {"1.8151", 1.8151, "+1.82E+00"},  // no 9 in either place
-        {"100", 100.0, "+1.00E+02"},
-        {"-0.5", -0.5, "-5.00E-01"},
+        {"100", 100.0, "+1.00E+02"},     {"-0.5", -0.5, "-5.00E-01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -232,7 +231,8 @@ TEST(ElementList, F6VisitsEveryElementThenTheCursorLine) {
         p.f6();
         EXPECT_EQ(p.s.net.readout_row + 12, row);
         for (int r = 13; r <= 21; ++r)
-            EXPECT_TRUE(r == row ? shows_text(p.s.screen, r, 80, "*", 15) : blank_cell(p.s.screen, r, 80))
+            EXPECT_TRUE(r == row ? shows_text(p.s.screen, r, 80, "*", 15)
+                                 : blank_cell(p.s.screen, r, 80))
                 << r;
         if (row == 21) {
             EXPECT_EQ(p.s.net.readout_at_element, 0);
@@ -301,7 +301,8 @@ TEST(ElementList, ParameterBoxShowsTheSelectedSlotAndGoesAway) {
 // shunt L of 0.2802 uH (B = -0.04 S cancels the +0.04 S left).
 TEST(ElementEditor, LNetworkOfTheReadmeLandsAtTheChartCentre) {
     Program p(50.0, 14.2);
-    p.type("I I 10 <Enter> X 20 <Enter> <F8> <Idle> C 280.2 <Enter> S <F8> <Idle> L .2802 <Enter> P");
+    p.type(
+        "I I 10 <Enter> X 20 <Enter> <F8> <Idle> C 280.2 <Enter> S <F8> <Idle> L .2802 <Enter> P");
     ASSERT_EQ(p.s.net.element_count, 2);
     const Complex end = p.s.net.end_gamma;
     EXPECT_LT(std::hypot(end.re, end.im), 1e-3);

@@ -18,7 +18,7 @@ using testing::start_marker_at;
 
 struct StartCase {
     const char* script;
-    double re, im;         // node 0
+    double re, im;           // node 0
     int marker_x, marker_y;  // viewport
     const char* line22;
     const char* line23;
@@ -33,7 +33,8 @@ const StartCase kStartCases[] = {
     // r = 1, x = 1: Gamma = (1 + 1 - 1, 2) / 5.
     {"I I 50 <Enter> X 50 <Enter>", 0.2, 0.4, 280, 104, "  R= +5.0000E+01", "  X= +5.0000E+01", 1},
     // g = 1, b = 1: Gamma = -(1 + 1 - 1, 2) / 5.
-    {"I A .02 <Enter> B .02 <Enter>", -0.2, -0.4, 188, 242, "  G= +2.0000E-02", "  B= +2.0000E-02", 1},
+    {"I A .02 <Enter> B .02 <Enter>", -0.2, -0.4, 188, 242, "  G= +2.0000E-02", "  B= +2.0000E-02",
+     1},
     {"I C .5 <Enter> 90 <Enter>", 0.0, 0.5, 234, 87, "|r|= +5.0000E-01", "phi=  +90.00", 0},
 };
 
@@ -142,7 +143,8 @@ TEST(StartImpedance, ZeroCapacitanceOrInductanceGivesTheLimitPointNotNaN) {
         EXPECT_DOUBLE_EQ(p.s.net.nodes[0].gamma_im, 0.0);
         EXPECT_TRUE(start_marker_at(p.s, c.marker_x, 173));
         EXPECT_TRUE(std::isfinite(p.s.readouts.r));
-        EXPECT_TRUE(shows_text(p.s.screen, 23, 60, c.re > 0 ? "  C= +0.0000E+00" : "  L= +0.0000E+00", 15));
+        EXPECT_TRUE(
+            shows_text(p.s.screen, 23, 60, c.re > 0 ? "  C= +0.0000E+00" : "  L= +0.0000E+00", 15));
         // A new fo recomputes the same limit point.
         p.type("<F5> <Idle> 20 <Enter>");
         EXPECT_DOUBLE_EQ(p.s.net.nodes[0].gamma_re, c.re);

@@ -43,7 +43,8 @@ struct Network : Program {
             st.net.recompute_from = 1;
             st.net.recompute_to = st.net.element_count;
             recompute_network(st);
-            for (int i = 1; i <= st.net.element_count; ++i) show_element_line(st, i, ShownValue::main);
+            for (int i = 1; i <= st.net.element_count; ++i)
+                show_element_line(st, i, ShownValue::main);
         });
     }
 
@@ -57,7 +58,8 @@ TEST(Tuning, UpThenDownLandsOnValueTimesOneMinusStepSquared) {
         Tune up, down;
         bool auxiliary;
     };
-    const Pair pairs[] = {{tune_value_up, tune_value_down, false}, {tune_aux_up, tune_aux_down, true}};
+    const Pair pairs[] = {{tune_value_up, tune_value_down, false},
+                          {tune_aux_up, tune_aux_down, true}};
     for (const int step : {10, 100, 1000}) {
         for (const Pair& pair : pairs) {
             for (const double start : {33.0, -2.5, 0.0}) {

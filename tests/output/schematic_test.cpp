@@ -156,12 +156,12 @@ TEST(Schematic, LineLegendIsSavedOnceAndPutBackExactly) {
     EXPECT_TRUE(h.state.painter.chart_viewport_active());
 
     // The five pictures: a cascade at x 20, then the series and parallel stubs 92 apart.
-    EXPECT_EQ(first.pixel(20 + 27, 129 + 16), 15);             // cascade shield tie
-    EXPECT_EQ(first.pixel(112 + 24, 129 + 50), 15);            // open series stub
-    EXPECT_EQ(first.pixel(112 + 27, 129 + 45), 0);            // no bar on the open one
-    EXPECT_EQ(first.pixel(204 + 27, 129 + 45), 15);            // its short-circuit bar
-    EXPECT_EQ(first.pixel(388 + 44, 129 + 40), 15);            // shorted parallel stub bar
-    EXPECT_EQ(first.pixel(296 + 44, 129 + 40), 0);             // the open one has none
+    EXPECT_EQ(first.pixel(20 + 27, 129 + 16), 15);   // cascade shield tie
+    EXPECT_EQ(first.pixel(112 + 24, 129 + 50), 15);  // open series stub
+    EXPECT_EQ(first.pixel(112 + 27, 129 + 45), 0);   // no bar on the open one
+    EXPECT_EQ(first.pixel(204 + 27, 129 + 45), 15);  // its short-circuit bar
+    EXPECT_EQ(first.pixel(388 + 44, 129 + 40), 15);  // shorted parallel stub bar
+    EXPECT_EQ(first.pixel(296 + 44, 129 + 40), 0);   // the open one has none
 }
 
 }  // namespace
