@@ -1,6 +1,7 @@
 #include "chart/locus.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "chart/chart.h"
@@ -13,13 +14,17 @@ namespace {
 
 [[nodiscard]] bool element_column(int element) { return element >= 1 && element < kElementSlots; }
 
-// Inverts the pixel nearest to viewport (x, y). A coordinate that is not finite or not a
-// 16-bit number is skipped here; a pixel off the screen is skipped by invert_pixel. Plot and
-// erase both come through this one place, so they skip exactly the same points.
-void invert_nearest_pixel(State& s, double x, double y) {
+// The pixel nearest to viewport (x, y). A coordinate that is not finite or not a 16-bit
+// number gives no pixel; a pixel off the screen is skipped later by invert_pixel.
+[[nodiscard]] LocusPixel nearest_pixel(double x, double y) {
     const std::optional<int> px = round_to_int16(x);
     const std::optional<int> py = round_to_int16(y);
-    if (px && py) invert_pixel(s, *px, *py);
+    if (!px || !py) return {};
+    return {static_cast<std::int16_t>(*px), static_cast<std::int16_t>(*py), true};
+}
+
+void invert_locus_pixel(State& s, LocusPixel p) {
+    if (p.plotted) invert_pixel(s, p.x, p.y);
 }
 
 void put_end_marker_dot(State& s, double x, double y) {
@@ -33,13 +38,18 @@ void put_end_marker_dot(State& s, double x, double y) {
 void plot_locus_point(State& s, int element, int point, Complex gamma) {
     if (!element_column(element) || point < 1 || point > kMaxPointsPerArc) return;
     NetworkState& net = s.net;
+    const auto slot = static_cast<std::size_t>(element);
     const Complex v = gamma_to_viewport(gamma);
-    invert_nearest_pixel(s, v.re, v.im);
-    auto& column = net.locus_store[static_cast<std::size_t>(element)];
+    const LocusPixel pixel = nearest_pixel(v.re, v.im);
+    invert_locus_pixel(s, pixel);
+    auto& column = net.locus_store[slot];
     column[static_cast<std::size_t>(2 * point)] = v.re;
     column[static_cast<std::size_t>(2 * point + 1)] = v.im;
+    // The stored coordinates rounded once, so that the erase inverts exactly these pixels
+    // without rounding them again.
+    net.locus_pixels[slot][static_cast<std::size_t>(point)] = pixel;
     // Points arrive in order 1..N, so after the last one this is N.
-    net.locus_points_drawn[static_cast<std::size_t>(element)] = point;
+    net.locus_points_drawn[slot] = point;
     net.end_pixel = v;
 }
 
@@ -51,11 +61,9 @@ void erase_element_locus(State& s, int element) {
     if (!element_column(element)) return;
     NetworkState& net = s.net;
     const auto slot = static_cast<std::size_t>(element);
-    const auto& column = net.locus_store[slot];
     const int drawn = net.locus_points_drawn[slot];
     for (int p = 1; p <= drawn && p <= kMaxPointsPerArc; ++p)
-        invert_nearest_pixel(s, column[static_cast<std::size_t>(2 * p)],
-                             column[static_cast<std::size_t>(2 * p + 1)]);
+        invert_locus_pixel(s, net.locus_pixels[slot][static_cast<std::size_t>(p)]);
     net.locus_points_drawn[slot] = 0;
     if (element == net.recompute_to) net.drawn_points_per_arc = net.points_per_arc;
 }

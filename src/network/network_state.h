@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "common/complex.h"
 
@@ -33,6 +34,13 @@ struct Element {
     friend bool operator==(const Element&, const Element&) = default;
 };
 
+// A plotted locus point as the whole viewport pixel it was rounded to.
+struct LocusPixel {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    bool plotted = false;
+};
+
 struct NodeState {
     double gamma_re = 0.0;
     double gamma_im = 0.0;
@@ -47,8 +55,10 @@ struct NetworkState {
     // locus_store[i][row]: viewport coordinates of element i's plotted points (unrounded);
     // column 0 rows 0 and 1 hold the start marker position.
     std::array<std::array<double, kLocusRows>, kElementSlots> locus_store{};
-    // Points of element i's locus now on the screen (what an erase must invert again).
+    // Points of element i's locus now on the screen (what an erase must invert again), and
+    // the pixel each was rounded to when it was plotted (not plotted: not finite or beyond 16 bits).
     std::array<int, kElementSlots> locus_points_drawn{};
+    std::array<std::array<LocusPixel, kMaxPointsPerArc + 1>, kElementSlots> locus_pixels{};
 
     double z0 = 0.0;
     double fo_mhz = 1.0;
