@@ -1,0 +1,90 @@
+#include "platform/text_dump.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+
+#include "platform/font.h"
+
+namespace kalvero {
+namespace {
+
+// Glyph ink to character. Where several codes draw the same ink the first one listed here
+// wins: printable ASCII (so a blank cell reads as a space), the single-line box characters
+// (a console font may draw the double-line ones with single lines), the rest of the upper
+// half, the picture characters of the control codes, and the blank codes 0 and 255 last.
+const std::map<Glyph, std::uint8_t>& glyph_lookup() {
+    static const std::map<Glyph, std::uint8_t> lookup = [] {
+        std::map<Glyph, std::uint8_t> m;
+        auto add = [&m](int c) { m.emplace(glyph(static_cast<std::uint8_t>(c)), c); };
+        for (int c = 32; c <= 126; ++c) add(c);
+        for (int c : {179, 180, 191, 192, 193, 194, 195, 196, 197, 217, 218}) add(c);
+        for (int c = 128; c <= 254; ++c) add(c);
+        for (int c = 1; c <= 31; ++c) add(c);
+        add(127);
+        add(0);
+        add(255);
+        return m;
+    }();
+    return lookup;
+}
+
+}  // namespace
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::optional<std::uint8_t> recognise_cell(const Screen& screen, int row, int column) {
+    if (row < 1 || row > Screen::kTextRows || column < 1 || column > Screen::kTextColumns)
+        return std::nullopt;
+    const int x0 = (column - 1) * Screen::kCellWidth;
+    const int y0 = (row - 1) * Screen::kCellHeight;
+    Glyph ink{};
+    for (int r = 0; r < Screen::kCellHeight; ++r)
+        for (int c = 0; c < Screen::kCellWidth; ++c)
+            if (screen.pixel(x0 + c, y0 + r) != 0) ink[r] |= static_cast<std::uint8_t>(0x80 >> c);
+    const auto& lookup = glyph_lookup();
+    if (auto it = lookup.find(ink); it != lookup.end()) return it->second;
+    return std::nullopt;
+}
+
+std::vector<std::string> screen_to_text(const Screen& screen) {
+    std::vector<std::string> lines;
+    lines.reserve(Screen::kTextRows);
+    for (int row = 1; row <= Screen::kTextRows; ++row) {
+        std::string line;
+        for (int column = 1; column <= Screen::kTextColumns; ++column) {
+            const auto code = recognise_cell(screen, row, column);
+            append_utf8(line, code ? cp437_to_unicode(*code) : kUnknownCell);
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+OutputResult write_text_dump(const Screen& screen, const std::string& path) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) return OutputResult::failure("cannot write " + path + ": " + std::strerror(errno));
+    for (const auto& line : screen_to_text(screen)) f << line << '\n';
+    f.close();
+    if (!f) return OutputResult::failure("cannot write " + path + ": " + std::strerror(errno));
+    return OutputResult::success();
+}
+
+}  // namespace kalvero
