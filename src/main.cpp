@@ -1,1 +1,137 @@
-int main() { return 0; }
+// The program's entry: the command line, then the window or the headless scripted run.
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "frame/frame.h"
+#include "frame/program_outputs.h"
+#include "frame/state.h"
+#include "platform/command_line.h"
+#include "platform/headless.h"
+#include "platform/key_script.h"
+#include "platform/printer_file.h"
+#include "platform/sdl_platform.h"
+
+namespace {
+
+using namespace kalvero;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+void complain(const std::string& message) { std::fprintf(stderr, "kalvero: %s\n", message.c_str()); }
+
+// Runs the program until it ends; returns false when it ended by an unexpected fault.
+bool run(State& s) {
+    try {
+        run_program(s);
+    } catch (const ProgramExit&) {
+    } catch (const std::exception& e) {
+        complain(std::string("internal error: ") + e.what());
+        return false;
+    }
+    return true;
+}
+
+// The outputs the command line asked for, once the program has ended.
+bool write_final_outputs(const CommandLine& cl, const State& s) {
+    bool ok = true;
+    auto write = [&](OutputKind kind, const std::string& path) {
+        if (path.empty()) return;
+        if (auto r = write_program_output(s, kind, path); !r) {
+            complain(r.error);
+            ok = false;
+        }
+    };
+    write(OutputKind::screenshot, cl.screenshot_path);
+    write(OutputKind::text, cl.text_path);
+    write(OutputKind::state, cl.state_path);
+    return ok;
+}
+
+int run_headless(const CommandLine& cl) {
+    std::string script_text;
+    if (cl.keys_text) {
+        script_text = *cl.keys_text;
+    } else if (!cl.keys_file.empty()) {
+        std::ifstream f(cl.keys_file, std::ios::binary);
+        std::ostringstream buf;
+        if (f) buf << f.rdbuf();
+        if (!f || f.bad()) {
+            complain("cannot read key script " + cl.keys_file);
+            return kExitUsage;
+        }
+        script_text = buf.str();
+    }
+    auto parsed = parse_key_script(script_text);
+    if (auto* err = std::get_if<KeyScriptError>(&parsed)) {
+        complain("key script: " + err->message);
+        return kExitUsage;
+    }
+
+    HeadlessPlatform platform(std::get<std::vector<ScriptItem>>(std::move(parsed)));
+    auto state = std::make_unique<State>(platform);
+    bool ok = true;
+    platform.on_output = [&](OutputKind kind, const std::string& path) {
+        if (auto r = write_program_output(*state, kind, path); !r) {
+            complain(r.error);
+            ok = false;
+        }
+    };
+    ok = run(*state) && ok;
+    ok = write_final_outputs(cl, *state) && ok;
+    if (!cl.printer_path.empty()) {
+        PrinterFile printer(cl.printer_path);
+        printer.write(platform.printed);
+        printer.end_job();
+        if (!printer.error().empty()) {
+            complain(printer.error());
+            ok = false;
+        }
+    }
+    return ok ? kExitOk : kExitFailure;
+}
+
+int run_window(const CommandLine& cl) {
+    WindowOptions options;
+    options.printer_path = cl.printer_path;
+    std::string error;
+    std::unique_ptr<Platform> platform = make_sdl_platform(options, error);
+    if (!platform) {
+        complain(error.empty() ? "cannot open the window" : error);
+        return kExitFailure;
+    }
+    auto state = std::make_unique<State>(*platform);
+    bool ok = run(*state);
+    ok = write_final_outputs(cl, *state) && ok;
+    return ok ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    auto parsed = parse_command_line(args);
+    if (auto* err = std::get_if<CommandLineError>(&parsed)) {
+        complain(err->message + " (kalvero --help lists the options)");
+        return kExitUsage;
+    }
+    const CommandLine& cl = std::get<CommandLine>(parsed);
+    if (cl.help) {
+        std::fputs(usage_text().c_str(), stdout);
+        return kExitOk;
+    }
+    if (cl.version) {
+        std::printf("kalvero %s\n", KALVERO_VERSION);
+        return kExitOk;
+    }
+    return cl.headless ? run_headless(cl) : run_window(cl);
+}

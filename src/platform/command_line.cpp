@@ -1,0 +1,110 @@
+#include "platform/command_line.h"
+
+#include <array>
+
+namespace kalvero {
+namespace {
+
+struct ValueOption {
+    std::string_view name;
+    std::string CommandLine::*target;
+};
+
+constexpr std::array<ValueOption, 5> kValueOptions{{
+    {"--keys", &CommandLine::keys_file},
+    {"--screenshot", &CommandLine::screenshot_path},
+    {"--text", &CommandLine::text_path},
+    {"--state", &CommandLine::state_path},
+    {"--printer", &CommandLine::printer_path},
+}};
+
+}  // namespace
+
+std::variant<CommandLine, CommandLineError> parse_command_line(std::span<const std::string_view> args) {
+    CommandLine cl;
+    auto fail = [](std::string message) { return CommandLineError{std::move(message)}; };
+    bool seen_headless = false, seen_keys_text = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> inline_value;
+        if (arg.starts_with("--")) {
+            if (auto eq = arg.find('='); eq != std::string_view::npos) {
+                name = arg.substr(0, eq);
+                inline_value = arg.substr(eq + 1);
+            }
+        }
+        // The value of an option: after "=", or the next argument.
+        auto take_value = [&](std::string_view option) -> std::variant<std::string, CommandLineError> {
+            if (inline_value) return std::string(*inline_value);
+            if (i + 1 >= args.size()) return fail(std::string(option) + " needs a value");
+            return std::string(args[++i]);
+        };
+
+        if (name == "--help" || name == "-h" || name == "--version" || name == "--headless") {
+            if (inline_value) return fail(std::string(name) + " takes no value");
+            if (name == "--headless") {
+                if (seen_headless) return fail("--headless given twice");
+                seen_headless = cl.headless = true;
+            } else if (name == "--version") {
+                cl.version = true;
+            } else {
+                cl.help = true;
+            }
+            continue;
+        }
+        if (name == "--keys-text") {
+            if (seen_keys_text) return fail("--keys-text given twice");
+            auto value = take_value(name);
+            if (auto* e = std::get_if<CommandLineError>(&value)) return *e;
+            cl.keys_text = std::get<std::string>(value);
+            seen_keys_text = true;
+            continue;
+        }
+        const ValueOption* option = nullptr;
+        for (const auto& o : kValueOptions)
+            if (o.name == name) option = &o;
+        if (!option) {
+            if (arg.starts_with("-")) return fail("unknown option " + std::string(arg));
+            return fail("unexpected argument " + std::string(arg));
+        }
+        std::string& target = cl.*(option->target);
+        if (!target.empty()) return fail(std::string(name) + " given twice");
+        auto value = take_value(name);
+        if (auto* e = std::get_if<CommandLineError>(&value)) return *e;
+        target = std::get<std::string>(value);
+        if (target.empty()) return fail(std::string(name) + " needs a file name");
+    }
+    if (cl.help || cl.version) return cl;
+    if (!cl.headless && (!cl.keys_file.empty() || cl.keys_text))
+        return fail("--keys and --keys-text need --headless");
+    if (!cl.keys_file.empty() && cl.keys_text)
+        return fail("give either --keys or --keys-text, not both");
+    return cl;
+}
+
+std::string usage_text() {
+    return "usage: kalvero [options]\n"
+           "       kalvero --headless [--keys FILE | --keys-text TEXT] [options]\n"
+           "\n"
+           "Without --headless the program opens its window. With it, keys come from a key\n"
+           "script and nothing is shown; the run ends at a confirmed quit, or once the\n"
+           "script is used up and 2000 more polls found no key.\n"
+           "\n"
+           "  --headless          run without a window, reading keys from a key script\n"
+           "  --keys FILE         the key script, from a file\n"
+           "  --keys-text TEXT    the key script, given on the command line\n"
+           "  --screenshot FILE   when the program ends, write the screen as a 640 x 350 PNG\n"
+           "  --text FILE         when the program ends, write the 25 text rows (UTF-8)\n"
+           "  --state FILE        when the program ends, write the program state as JSON\n"
+           "  --printer FILE      printed bytes go to FILE (default: one new\n"
+           "                      kalvero-print-NNN.prn per print job in the window; none\n"
+           "                      when headless)\n"
+           "  --help              show this text\n"
+           "  --version           show the version\n"
+           "\n"
+           "Exit status: 0 after a normal end, 1 when the window cannot be opened or an\n"
+           "output cannot be written, 2 for a bad command line or key script.\n";
+}
+
+}  // namespace kalvero

@@ -1,0 +1,140 @@
+#include "frame/state_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "support/harness.h"
+#include "support/temp_dir.h"
+
+namespace kalvero {
+namespace {
+
+using nlohmann::json;
+
+TEST(StateDump, CarriesTheNetworkAndTheCursor) {
+    testing::Harness h;
+    State& s = h.state;
+    s.net.z0 = 50.0;
+    s.net.fo_mhz = 14.2;
+    s.net.element_count = 2;
+    s.net.element(1) = Element{'L', 2.2, 'S', {1.0, 2.0, 3.0}, 0.0, 0.0, 0.0};
+    s.net.element(2) = Element{'T', 1.5, '2', {}, 75.0, 0.66, 0.01};
+    s.net.nodes[0] = {0.2, -0.1, true};
+    s.net.nodes[2] = {0.5, 0.25, true};
+    s.net.nodes[3] = {9.0, 9.0, true};  // beyond element_count: not dumped
+    s.chart.cursor_x = 300;
+    s.chart.mark_y = 12.5;
+    s.start.start_kind = 'I';
+    s.readouts.swr = 2.5;
+    s.entry.autotune_excluded[8] = 1;
+    s.language = 'E';
+    s.platform.beep();
+    s.platform.wait_seconds(2);
+
+    const json j = state_to_json(s);
+    EXPECT_EQ(j["z0"], 50.0);
+    EXPECT_EQ(j["element_count"], 2);
+    ASSERT_EQ(j["elements"].size(), 8u);
+    EXPECT_EQ(j["elements"][0]["type"], "L");
+    EXPECT_EQ(j["elements"][0]["conn"], "S");
+    EXPECT_EQ(j["elements"][0]["reserved"], json::array({1.0, 2.0, 3.0}));
+    EXPECT_EQ(j["elements"][1]["conn"], "2");
+    EXPECT_EQ(j["elements"][1]["x_or_zline"], 75.0);
+    EXPECT_EQ(j["elements"][1]["velocity_factor"], 0.66);
+    EXPECT_EQ(j["elements"][2]["type"], "");  // empty slot
+    ASSERT_EQ(j["nodes"].size(), 3u);
+    EXPECT_EQ(j["nodes"][0]["gamma_re"], 0.2);
+    EXPECT_EQ(j["nodes"][2]["gamma_im"], 0.25);
+    EXPECT_EQ(j["nodes"][1]["locus_drawn"], false);
+    EXPECT_EQ(j["cursor_x"], 300);
+    EXPECT_EQ(j["mark_y"], 12.5);
+    EXPECT_EQ(j["start_kind"], "I");
+    EXPECT_EQ(j["start_unit"], "");
+    EXPECT_EQ(j["readouts"]["SWR"], 2.5);
+    EXPECT_EQ(j["autotune_excluded"], json::array({0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(j["language"], "E");
+    EXPECT_EQ(j["config"]["layer_colours"], json::array({1, 2, 4, 56}));
+    EXPECT_EQ(j["beeps"], 1);
+    EXPECT_EQ(j["waited_seconds"], 2);
+    for (const char* key : {"fo_mhz", "readout_gamma", "end_gamma", "end_pixel", "cursor_y", "mark_x",
+                            "points_per_arc", "drawn_points_per_arc", "default_points_per_arc",
+                            "tuning_step", "readout_row", "readout_at_element", "start_mode",
+                            "q_penalty", "upper_readout_mode", "lower_readout_mode",
+                            "start_entry_1", "start_entry_2", "start_shown_1", "start_shown_2",
+                            "start_magnitude", "start_phase_deg", "start_shown_mag",
+                            "start_shown_phase", "excluded_count", "tuned_element",
+                            "network_changed", "cursor_moved"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    for (const char* key : {"R", "X", "G", "B", "Q", "r_mag", "SWR", "phi", "Rp", "Xp", "Z_mag",
+                            "omega", "Lp", "Ls", "Cp", "Cs", "G_shown", "B_shown", "return_loss_db"})
+        EXPECT_TRUE(j["readouts"].contains(key)) << key;
+}
+
+TEST(StateDump, NodeListStaysInsideTheTableForAnyCount) {
+    testing::Harness h;
+    h.state.net.element_count = 500;
+    EXPECT_EQ(state_to_json(h.state)["nodes"].size(), 21u);
+    h.state.net.element_count = -3;
+    EXPECT_EQ(state_to_json(h.state)["nodes"].size(), 1u);
+}
+
+TEST(StateDump, NonFiniteNumbersAreNull) {
+    testing::Harness h;
+    h.state.net.fo_mhz = std::numeric_limits<double>::quiet_NaN();
+    h.state.net.readout_gamma = {std::numeric_limits<double>::infinity(), 0.5};
+    h.state.readouts.q = -std::numeric_limits<double>::infinity();
+    const json j = state_to_json(h.state);
+    EXPECT_TRUE(j["fo_mhz"].is_null());
+    EXPECT_TRUE(j["readout_gamma"][0].is_null());
+    EXPECT_EQ(j["readout_gamma"][1], 0.5);
+    EXPECT_TRUE(j["readouts"]["Q"].is_null());
+    const std::string text = json_text(j);
+    EXPECT_NE(text.find("\"fo_mhz\": null"), std::string::npos);
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    EXPECT_EQ(text.find("inf"), std::string::npos);
+}
+
+TEST(StateDump, DoublesCarrySeventeenSignificantDigits) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.1, "0.10000000000000001"},
+        {299.792, "299.79199999999997"},
+        {1.0 / 3.0, "0.33333333333333331"},
+        {50.0, "50.0"},
+        {-2.5e-12, "-2.4999999999999998e-12"},
+        {1e300, "1.0000000000000001e+300"},
+        {0.0, "0.0"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = json_text(json{{"v", c.value}});
+        EXPECT_EQ(text, std::string("{\n  \"v\": ") + c.text + "\n}\n") << c.value;
+        EXPECT_EQ(json::parse(text)["v"].get<double>(), c.value) << text;
+    }
+    // Integers, strings, booleans and nesting stay as they are.
+    const json mixed = {{"n", 7}, {"s", "a\"b"}, {"b", true}, {"a", json::array({1.5, nullptr})},
+                        {"o", json::array({json{{"x", 1}}})}};
+    const json back = json::parse(json_text(mixed));
+    EXPECT_EQ(back, mixed);
+}
+
+TEST(StateDump, WriterProducesTheSameJson) {
+    testing::TempDir dir;
+    testing::Harness h;
+    h.state.net.z0 = 1.0 / 7.0;
+    ASSERT_TRUE(write_state_json(h.state, dir.file("state.json")).ok);
+    std::ifstream f(dir.file("state.json"));
+    const json back = json::parse(f);
+    EXPECT_EQ(back, state_to_json(h.state));
+    EXPECT_EQ(back["z0"].get<double>(), 1.0 / 7.0);
+    EXPECT_FALSE(write_state_json(h.state, dir.file("none/state.json")).ok);
+}
+
+}  // namespace
+}  // namespace kalvero
