@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/screen_text.h"
+#include "support/golden.h"
 #include "support/harness.h"
 
 namespace kalvero {
@@ -162,6 +163,24 @@ TEST(Schematic, LineLegendIsSavedOnceAndPutBackExactly) {
     EXPECT_EQ(first.pixel(204 + 27, 129 + 45), 15);  // its short-circuit bar
     EXPECT_EQ(first.pixel(388 + 44, 129 + 40), 15);  // shorted parallel stub bar
     EXPECT_EQ(first.pixel(296 + 44, 129 + 40), 0);   // the open one has none
+}
+
+// Every symbol in one picture: the schematic of seven elements and an empty eighth cell in
+// the middle band, and below it the line-connection legend (the five line symbols) moved
+// down from the same band.
+TEST(Schematic, EverySymbolMatchesTheReferencePicture) {
+    Shown lumped({element('Z', 'S'), element('L', 'S'), element('C', 'S'), element('Z', 'P'),
+                  element('L', 'P'), element('C', 'P'), element('M', ' ')});
+    Harness legend;
+    line_connection_legend(legend.state);
+
+    Screen picture;
+    for (int y = 117; y <= 232; ++y)
+        for (int x = 0; x <= 470; ++x) {
+            picture.set_pixel(x, y, lumped.during.pixel(x, y));
+            picture.set_pixel(x, y + 116, legend.state.screen.pixel(x, y));
+        }
+    EXPECT_MATCHES_GOLDEN(picture, KALVERO_SOURCE_DIR "/tests/output/schematic-golden.png");
 }
 
 }  // namespace
