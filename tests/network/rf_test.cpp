@@ -9,6 +9,7 @@
 #include <complex>
 #include <numbers>
 #include <random>
+#include <string>
 
 namespace kalvero::rf {
 namespace {
@@ -192,7 +193,11 @@ INSTANTIATE_TEST_SUITE_P(Lines, RfQuarterAndHalfWave,
                          ::testing::Values(LineCase{10.0, 50.0, 1.0, {2.0, 1.0}},
                                            LineCase{10.0, 75.0, 0.66, {0.3, -0.7}},
                                            LineCase{3.5, 35.0, 0.8, {5.0, 5.0}},
-                                           LineCase{144.0, 100.0, 0.95, {0.2, 0.0}}));
+                                           LineCase{144.0, 100.0, 0.95, {0.2, 0.0}}),
+                         [](const ::testing::TestParamInfo<LineCase>& info) {
+                             return "case" + std::to_string(info.index) + "_" +
+                                    std::to_string(static_cast<int>(info.param.zline)) + "ohm";
+                         });
 
 TEST(RfLine, StubsAgainstTheirTerminatedLineImpedances) {
     const double fo = 14.2, vf = 0.7, zline = 60.0, k = zline / kZ0;
