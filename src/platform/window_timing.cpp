@@ -44,8 +44,12 @@ int IdleThrottle::on_poll(bool got_key, std::int64_t caller_us) {
         idle_run_ = 0;
         return 0;
     }
-    if (idle_run_ < kEmptyPollsBeforeRest) ++idle_run_;
-    return idle_run_ >= kEmptyPollsBeforeRest ? kRestMs : 0;
+    ++idle_run_;
+    if (idle_run_ < kEmptyPollsBeforeRest) return 0;
+    // Counted from the end of the spinning run; wraps long before overflowing.
+    const long resting = idle_run_ - kEmptyPollsBeforeRest;
+    if (resting >= kRestEvery) idle_run_ -= kRestEvery;
+    return resting % kRestEvery == 0 ? kRestMs : 0;
 }
 
 std::int64_t FramePacer::ms_until_allowed(std::int64_t now_ms) const {

@@ -34,20 +34,25 @@ private:
 };
 
 // Keeps a program that polls in a tight loop from spinning a core: after a run of empty
-// polls with (almost) no work between them, each further empty poll rests a little,
-// returning at once when input arrives. Work between polls (a sweep step) ends the run.
+// polls with (almost) no work between them, every kRestEvery-th further empty poll rests
+// kRestMs, so an idle poll takes 2 ms on average with few wake-ups. Work between polls (a
+// sweep step) or a key ends the run.
 class IdleThrottle {
 public:
     static constexpr int kEmptyPollsBeforeRest = 20;
     static constexpr std::int64_t kBusyGapUs = 50;
-    static constexpr int kRestMs = 4;
+    static constexpr int kRestEvery = 5;
+    static constexpr int kRestMs = 10;
 
     // One poll: whether it found a key, and how long the caller worked since the last poll
     // returned. Returns the milliseconds to rest before this poll returns (0: none).
     [[nodiscard]] int on_poll(bool got_key, std::int64_t caller_us);
+    // Input arrived during a rest: the next empty polls spin again before resting.
+    void input_arrived() { idle_run_ = 0; }
+    [[nodiscard]] bool idle() const { return idle_run_ >= kEmptyPollsBeforeRest; }
 
 private:
-    int idle_run_ = 0;
+    long idle_run_ = 0;
 };
 
 // At most one frame per kMinFrameMs; a frame only when the picture or the window changed.

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Idle CPU of the window front end: starts the program in a virtual X display, lets it
+# sit at a prompt and reports the share of one core it used meanwhile.
+#   bench/idle_cpu.sh [path-to-kalvero] [seconds] [keys typed first, xdotool type syntax]
+set -u
+BIN=${1:-build/kalvero}
+SECONDS_IDLE=${2:-10}
+KEYS=${3:-}
+BIN=$(realpath "$BIN") || exit 2
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "idle_cpu: $tool is not installed" >&2; exit 2; }
+done
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+APP_PID=""
+cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# A display number nobody uses; Xvfb tells us it is ready through -displayfd.
+exec 3<> "$WORK/displayfd" 
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 100); do
+    DISPLAY_NUM=$(head -n1 "$WORK/displayfd" 2>/dev/null)
+    [ -n "$DISPLAY_NUM" ] && break
+    sleep 0.1
+done
+[ -n "${DISPLAY_NUM:-}" ] || { echo "idle_cpu: Xvfb did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 2; }
+export DISPLAY=":$DISPLAY_NUM" SDL_AUDIODRIVER=dummy
+
+cd "$WORK"
+"$BIN" >"$WORK/app.log" 2>&1 &
+APP_PID=$!
+WID=$(timeout 20 xdotool search --sync --name '^KALVERO$' | head -n1)
+[ -n "$WID" ] || { echo "idle_cpu: no window appeared" >&2; cat "$WORK/app.log" >&2; exit 2; }
+if [ -n "$KEYS" ]; then
+    xdotool type --delay 50 "$KEYS"
+fi
+sleep 1  # let start-up work finish
+
+ticks() { awk '{print $14 + $15}' "/proc/$APP_PID/stat"; }
+HZ=$(getconf CLK_TCK)
+T0=$(ticks); S0=$(date +%s.%N)
+sleep "$SECONDS_IDLE"
+T1=$(ticks); S1=$(date +%s.%N)
+kill -0 "$APP_PID" 2>/dev/null || { echo "idle_cpu: the program ended early" >&2; exit 2; }
+awk -v t0="$T0" -v t1="$T1" -v s0="$S0" -v s1="$S1" -v hz="$HZ" 'BEGIN {
+    cpu = (t1 - t0) / hz; wall = s1 - s0;
+    printf "idle CPU: %.2f %% of one core (%.2f s CPU in %.1f s)\n", 100 * cpu / wall, cpu, wall }'
