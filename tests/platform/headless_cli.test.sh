@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The headless command line: exit codes, error messages and the outputs of a short run.
+# Arguments: the kalvero binary, the source directory.
+set -u
+kalvero=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# expect_exit CODE STDERR-PART ARGS...: run, check the exit code and a part of stderr.
+expect_exit() {
+    local want=$1 part=$2
+    shift 2
+    "$kalvero" "$@" >stdout.txt 2>stderr.txt
+    local got=$?
+    [ "$got" -eq "$want" ] || fail "kalvero $* exited $got, expected $want ($(cat stderr.txt))"
+    if [ -n "$part" ] && ! grep -qF -- "$part" stderr.txt; then
+        fail "kalvero $*: stderr lacks '$part': $(cat stderr.txt)"
+    fi
+    if [ "$want" -eq 2 ] && [ "$(wc -l <stderr.txt)" -ne 1 ]; then
+        fail "kalvero $*: the error should be one line: $(cat stderr.txt)"
+    fi
+}
+
+expect_exit 0 "" --help
+grep -q -- "--keys-text" stdout.txt || fail "--help does not list --keys-text"
+expect_exit 0 "" --version
+grep -q "^kalvero [0-9]" stdout.txt || fail "--version printed: $(cat stdout.txt)"
+
+expect_exit 2 '"<Bogus>" at token 3' --headless --keys-text "E x <Bogus> q"
+expect_exit 2 "no-such.keys" --headless --keys no-such.keys
+expect_exit 2 "unknown option --frobnicate" --headless --frobnicate
+expect_exit 2 "--text needs a value" --headless --text
+expect_exit 2 "need --headless" --keys-text "q"
+printf 'E x\n<Ctrl-Q2>\n' >bad.keys
+expect_exit 2 '"<Ctrl-Q2>" at token 3' --headless --keys bad.keys
+
+# A short run in an empty directory (no kvz.cfg): English, past the title, at the Z0 prompt.
+mkdir run && cd run
+"$kalvero" --headless --keys-text "E <Idle> x <Text:mid.txt>" --text out.txt --state state.json \
+    --screenshot shot.png --printer printed.prn 2>stderr.txt
+rc=$?
+[ "$rc" -eq 0 ] || fail "the short run exited $rc: $(cat stderr.txt)"
+row1=$(python3 -c 'import sys; print(open(sys.argv[1], encoding="utf-8").read().split("\n")[0][64:67])' out.txt 2>/dev/null)
+[ "$row1" = "Z0=" ] || fail "row 1 column 65 of out.txt shows '$row1', not 'Z0='"
+[ "$(wc -l <out.txt)" -eq 25 ] || fail "out.txt has $(wc -l <out.txt) lines"
+[ -f mid.txt ] || fail "<Text:mid.txt> wrote nothing"
+python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert d["language"] == "E", d["language"]' state.json ||
+    fail "state.json is not the expected JSON"
+[ "$(head -c 8 shot.png | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a" ] || fail "shot.png is not a PNG"
+[ -f printed.prn ] || fail "--printer made no file"
+cd ..
+
+# An output that cannot be written: a message and exit 1, the other outputs still written.
+"$kalvero" --headless --keys-text "E <Idle> x" --text no/such/dir/out.txt --state ok.json 2>stderr.txt
+rc=$?
+[ "$rc" -eq 1 ] || fail "an unwritable output exited $rc"
+grep -q "no/such/dir/out.txt" stderr.txt || fail "the unwritable output is not named: $(cat stderr.txt)"
+[ -f ok.json ] || fail "the writable output was not written"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "all headless command-line checks passed"
