@@ -14,6 +14,10 @@ std::string HeadlessPlatform::poll_key() {
     ++poll_count;
     // Function keys and outputs are taken by the same poll, which goes on to the next token.
     while (!script_.empty()) {
+        if (ScriptItem& front = script_.front(); front.kind == ScriptItem::Kind::idle) {
+            if (--front.idle_polls <= 0) script_.pop_front();
+            return {};
+        }
         ScriptItem item = std::move(script_.front());
         script_.pop_front();
         switch (item.kind) {

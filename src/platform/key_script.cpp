@@ -87,9 +87,11 @@ std::variant<std::vector<ScriptItem>, KeyScriptError> parse_key_script(std::stri
         } else if (name == "Idle" || name.substr(0, 5) == "Idle:") {
             long n = 1;
             if (name.size() > 4 && !parse_count(name.substr(5), n)) return error("bad idle count in");
+            // One item for the whole run: a long idle must not cost memory per poll.
             ScriptItem item;
             item.kind = ScriptItem::Kind::idle;
-            for (long i = 0; i < n; ++i) items.push_back(item);
+            item.idle_polls = n;
+            if (n > 0) items.push_back(item);
         } else if (auto colon = name.find(':'); colon != std::string_view::npos) {
             const std::string_view kind = name.substr(0, colon);
             const std::string_view path = name.substr(colon + 1);

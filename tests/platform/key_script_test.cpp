@@ -43,13 +43,27 @@ TEST(KeyScript, NamedKeys) {
 }
 
 TEST(KeyScript, IdleFunctionKeysAndOutputs) {
-    auto items = parse_ok("<Idle:3> <F10> <Shot:a.png> <State:s.json>");
-    ASSERT_EQ(items.size(), 6u);
-    EXPECT_EQ(items[2].kind, ScriptItem::Kind::idle);
-    EXPECT_EQ(items[3].function_key, 10);
-    EXPECT_EQ(items[4].output, OutputKind::screenshot);
-    EXPECT_EQ(items[4].path, "a.png");
-    EXPECT_EQ(items[5].output, OutputKind::state);
+    auto items = parse_ok("<Idle:3> <F10> <Shot:a.png> <State:s.json> <Idle> <Idle:0>");
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0].kind, ScriptItem::Kind::idle);
+    EXPECT_EQ(items[0].idle_polls, 3);
+    EXPECT_EQ(items[1].function_key, 10);
+    EXPECT_EQ(items[2].output, OutputKind::screenshot);
+    EXPECT_EQ(items[2].path, "a.png");
+    EXPECT_EQ(items[3].output, OutputKind::state);
+    EXPECT_EQ(items[4].idle_polls, 1);
+}
+
+TEST(HeadlessPlatform, IdleGivesThatManyEmptyPollsAndALongOneCostsNoMemory) {
+    HeadlessPlatform p(parse_ok("a <Idle:3> b"), 0);
+    EXPECT_EQ(p.poll_key(), "a");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p.poll_key(), "") << i;
+    EXPECT_EQ(p.poll_key(), "b");
+    EXPECT_THROW((void)p.poll_key(), ProgramExit);
+
+    auto long_idle = parse_ok("<Idle:100000000> q");
+    ASSERT_EQ(long_idle.size(), 2u);
+    EXPECT_EQ(long_idle[0].idle_polls, 100000000);
 }
 
 TEST(KeyScript, UnknownNamesAreErrorsNamingTokenAndPosition) {
