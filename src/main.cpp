@@ -27,7 +27,9 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-void complain(const std::string& message) { std::fprintf(stderr, "kalvero: %s\n", message.c_str()); }
+void complain(const std::string& message) {
+    std::fprintf(stderr, "kalvero: %s\n", message.c_str());
+}
 
 // Runs the program until it ends; returns false when it ended by an unexpected fault.
 bool run(State& s) {

@@ -53,11 +53,13 @@ std::optional<std::vector<std::uint8_t>> read_gz_file(const char* path, std::str
 }
 
 std::uint32_t le32(const std::vector<std::uint8_t>& d, std::size_t at) {
-    return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<std::uint32_t>(d[at + 3]) << 24);
+    return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) |
+           (static_cast<std::uint32_t>(d[at + 3]) << 24);
 }
 
 // One UTF-8 character from d[at..end), or nullopt on a malformed sequence.
-std::optional<char32_t> utf8_at(const std::vector<std::uint8_t>& d, std::size_t& at, std::size_t end) {
+std::optional<char32_t> utf8_at(const std::vector<std::uint8_t>& d, std::size_t& at,
+                                std::size_t end) {
     const std::uint8_t b0 = d[at];
     int extra = 0;
     char32_t c = 0;
@@ -107,7 +109,8 @@ bool parse_psf(const std::vector<std::uint8_t>& d, Font& font, std::string& erro
         return false;
     }
     if (width != kWidth || height != kHeight || glyph_bytes != kHeight) {
-        error = "font is " + std::to_string(width) + " x " + std::to_string(height) + ", not 8 x 14";
+        error =
+            "font is " + std::to_string(width) + " x " + std::to_string(height) + ", not 8 x 14";
         return false;
     }
     if (!has_table) {
@@ -165,22 +168,22 @@ const std::map<char32_t, std::vector<char32_t>>& look_alikes() {
         {0x00A0, {0x0020}},                  // no-break space
         {0x2219, {0x00B7, 0x22C5, 0x2022}},  // bullet operator
         {0x00B7, {0x2219, 0x22C5}},
-        {0x03B5, {0x2208, 0x0065}},          // epsilon
-        {0x03B4, {0x00F0}},                  // delta
-        {0x00DF, {0x03B2}},                  // sharp s
-        {0x03A9, {0x2126}},                  // omega
-        {0x00B5, {0x03BC, 0x0075}},          // micro
-        {0x03A3, {0x2211}},                  // sigma
+        {0x03B5, {0x2208, 0x0065}},  // epsilon
+        {0x03B4, {0x00F0}},          // delta
+        {0x00DF, {0x03B2}},          // sharp s
+        {0x03A9, {0x2126}},          // omega
+        {0x00B5, {0x03BC, 0x0075}},  // micro
+        {0x03A3, {0x2211}},          // sigma
         {0x03C0, {0x220F}},
-        {0x2302, {0x0394}},                  // house
-        {0x20A7, {0x0050}},                  // peseta
+        {0x2302, {0x0394}},  // house
+        {0x20A7, {0x0050}},  // peseta
         {0x25AC, {0x2584, 0x2580}},
         {0x25BA, {0x25B6}},
         {0x25C4, {0x25C0}},
         {0x207F, {0x006E}},
         {0x2310, {0x00AC}},
-        {0x2261, {0x039E}},                  // identical to: three bars
-        {0x2229, {0x03A0}},                  // intersection
+        {0x2261, {0x039E}},  // identical to: three bars
+        {0x2229, {0x03A0}},  // intersection
     };
     return table;
 }
@@ -188,8 +191,10 @@ const std::map<char32_t, std::vector<char32_t>>& look_alikes() {
 // Drawn here for characters with no look-alike in common console fonts.
 const std::map<char32_t, GlyphRows>& drawn_glyphs() {
     static const std::map<char32_t, GlyphRows> table = {
-        {0x221E, {0x00, 0x00, 0x00, 0x00, 0x00, 0x66, 0x99, 0x99, 0x66, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        {0x00B6, {0x00, 0x00, 0x7F, 0xDB, 0xDB, 0xDB, 0x7B, 0x1B, 0x1B, 0x1B, 0x1B, 0x00, 0x00, 0x00}},
+        {0x221E,
+         {0x00, 0x00, 0x00, 0x00, 0x00, 0x66, 0x99, 0x99, 0x66, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        {0x00B6,
+         {0x00, 0x00, 0x7F, 0xDB, 0xDB, 0xDB, 0x7B, 0x1B, 0x1B, 0x1B, 0x1B, 0x00, 0x00, 0x00}},
     };
     return table;
 }

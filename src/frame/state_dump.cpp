@@ -34,15 +34,24 @@ json element_json(const Element& e) {
 }
 
 json readouts_json(const ReadoutValues& r) {
-    return {{"R", number(r.r)},         {"X", number(r.x)},
-            {"G", number(r.g)},         {"B", number(r.b)},
-            {"Q", number(r.q)},         {"r_mag", number(r.gamma_mag)},
-            {"SWR", number(r.swr)},     {"phi", number(r.phi_deg)},
-            {"Rp", number(r.rp)},       {"Xp", number(r.xp)},
-            {"Z_mag", number(r.z_mag)}, {"omega", number(r.omega)},
-            {"Lp", number(r.lp)},       {"Ls", number(r.ls)},
-            {"Cp", number(r.cp)},       {"Cs", number(r.cs)},
-            {"G_shown", number(r.g_shown)}, {"B_shown", number(r.b_shown)},
+    return {{"R", number(r.r)},
+            {"X", number(r.x)},
+            {"G", number(r.g)},
+            {"B", number(r.b)},
+            {"Q", number(r.q)},
+            {"r_mag", number(r.gamma_mag)},
+            {"SWR", number(r.swr)},
+            {"phi", number(r.phi_deg)},
+            {"Rp", number(r.rp)},
+            {"Xp", number(r.xp)},
+            {"Z_mag", number(r.z_mag)},
+            {"omega", number(r.omega)},
+            {"Lp", number(r.lp)},
+            {"Ls", number(r.ls)},
+            {"Cp", number(r.cp)},
+            {"Cs", number(r.cs)},
+            {"G_shown", number(r.g_shown)},
+            {"B_shown", number(r.b_shown)},
             {"return_loss_db", number(r.return_loss_db)}};
 }
 
@@ -124,7 +133,8 @@ json state_to_json(const State& s) {
     j["element_count"] = net.element_count;
 
     json elements = json::array();
-    for (int slot = 1; slot <= kMaxElements; ++slot) elements.push_back(element_json(net.element(slot)));
+    for (int slot = 1; slot <= kMaxElements; ++slot)
+        elements.push_back(element_json(net.element(slot)));
     j["elements"] = elements;
 
     // Nodes 0 .. element_count; a count outside the table shows only what exists.

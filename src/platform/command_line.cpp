@@ -20,7 +20,8 @@ constexpr std::array<ValueOption, 5> kValueOptions{{
 
 }  // namespace
 
-std::variant<CommandLine, CommandLineError> parse_command_line(std::span<const std::string_view> args) {
+std::variant<CommandLine, CommandLineError> parse_command_line(
+    std::span<const std::string_view> args) {
     CommandLine cl;
     auto fail = [](std::string message) { return CommandLineError{std::move(message)}; };
     bool seen_headless = false, seen_keys_text = false;
@@ -35,7 +36,8 @@ std::variant<CommandLine, CommandLineError> parse_command_line(std::span<const s
             }
         }
         // The value of an option: after "=", or the next argument.
-        auto take_value = [&](std::string_view option) -> std::variant<std::string, CommandLineError> {
+        auto take_value =
+            [&](std::string_view option) -> std::variant<std::string, CommandLineError> {
             if (inline_value) return std::string(*inline_value);
             if (i + 1 >= args.size()) return fail(std::string(option) + " needs a value");
             return std::string(args[++i]);

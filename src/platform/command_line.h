@@ -13,12 +13,12 @@ struct CommandLine {
     bool headless = false;
     bool help = false;
     bool version = false;
-    std::string keys_file;                // --keys FILE
+    std::string keys_file;                 // --keys FILE
     std::optional<std::string> keys_text;  // --keys-text TEXT (may be empty)
-    std::string screenshot_path;          // --screenshot FILE.png
-    std::string text_path;                // --text FILE
-    std::string state_path;               // --state FILE.json
-    std::string printer_path;             // --printer FILE
+    std::string screenshot_path;           // --screenshot FILE.png
+    std::string text_path;                 // --text FILE
+    std::string state_path;                // --state FILE.json
+    std::string printer_path;              // --printer FILE
 };
 
 struct CommandLineError {

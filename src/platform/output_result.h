@@ -10,7 +10,9 @@ struct [[nodiscard]] OutputResult {
     std::string error;
 
     [[nodiscard]] static OutputResult success() { return {}; }
-    [[nodiscard]] static OutputResult failure(std::string message) { return {false, std::move(message)}; }
+    [[nodiscard]] static OutputResult failure(std::string message) {
+        return {false, std::move(message)};
+    }
     explicit operator bool() const { return ok; }
 };
 

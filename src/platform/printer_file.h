@@ -13,7 +13,7 @@ namespace kalvero {
 // does not exist yet; an existing file is never overwritten. A file that cannot be written
 // loses the job as a printer that is off line would; `error` then says why.
 class PrinterFile {
-public:
+  public:
     explicit PrinterFile(std::string path = {}) : path_(std::move(path)) {}
     ~PrinterFile();
     PrinterFile(const PrinterFile&) = delete;
@@ -30,7 +30,7 @@ public:
 
     static constexpr int kMaxNumberedFiles = 99999;
 
-private:
+  private:
     void open_job();
 
     std::string path_;

@@ -60,17 +60,38 @@ TEST(StateDump, CarriesTheNetworkAndTheCursor) {
     EXPECT_EQ(j["config"]["layer_colours"], json::array({1, 2, 4, 56}));
     EXPECT_EQ(j["beeps"], 1);
     EXPECT_EQ(j["waited_seconds"], 2);
-    for (const char* key : {"fo_mhz", "readout_gamma", "end_gamma", "end_pixel", "cursor_y", "mark_x",
-                            "points_per_arc", "drawn_points_per_arc", "default_points_per_arc",
-                            "tuning_step", "readout_row", "readout_at_element", "start_mode",
-                            "q_penalty", "upper_readout_mode", "lower_readout_mode",
-                            "start_entry_1", "start_entry_2", "start_shown_1", "start_shown_2",
-                            "start_magnitude", "start_phase_deg", "start_shown_mag",
-                            "start_shown_phase", "excluded_count", "tuned_element",
-                            "network_changed", "cursor_moved"})
+    for (const char* key : {"fo_mhz",
+                            "readout_gamma",
+                            "end_gamma",
+                            "end_pixel",
+                            "cursor_y",
+                            "mark_x",
+                            "points_per_arc",
+                            "drawn_points_per_arc",
+                            "default_points_per_arc",
+                            "tuning_step",
+                            "readout_row",
+                            "readout_at_element",
+                            "start_mode",
+                            "q_penalty",
+                            "upper_readout_mode",
+                            "lower_readout_mode",
+                            "start_entry_1",
+                            "start_entry_2",
+                            "start_shown_1",
+                            "start_shown_2",
+                            "start_magnitude",
+                            "start_phase_deg",
+                            "start_shown_mag",
+                            "start_shown_phase",
+                            "excluded_count",
+                            "tuned_element",
+                            "network_changed",
+                            "cursor_moved"})
         EXPECT_TRUE(j.contains(key)) << key;
-    for (const char* key : {"R", "X", "G", "B", "Q", "r_mag", "SWR", "phi", "Rp", "Xp", "Z_mag",
-                            "omega", "Lp", "Ls", "Cp", "Cs", "G_shown", "B_shown", "return_loss_db"})
+    for (const char* key :
+         {"R", "X", "G", "B", "Q", "r_mag", "SWR", "phi", "Rp", "Xp", "Z_mag", "omega", "Lp", "Ls",
+          "Cp", "Cs", "G_shown", "B_shown", "return_loss_db"})
         EXPECT_TRUE(j["readouts"].contains(key)) << key;
 }
 
@@ -118,7 +139,10 @@ TEST(StateDump, DoublesCarrySeventeenSignificantDigits) {
         EXPECT_EQ(json::parse(text)["v"].get<double>(), c.value) << text;
     }
     // Integers, strings, booleans and nesting stay as they are.
-    const json mixed = {{"n", 7}, {"s", "a\"b"}, {"b", true}, {"a", json::array({1.5, nullptr})},
+    const json mixed = {{"n", 7},
+                        {"s", "a\"b"},
+                        {"b", true},
+                        {"a", json::array({1.5, nullptr})},
                         {"o", json::array({json{{"x", 1}}})}};
     const json back = json::parse(json_text(mixed));
     EXPECT_EQ(back, mixed);

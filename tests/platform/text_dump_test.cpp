@@ -54,7 +54,7 @@ TEST(TextDump, CellMatchingNoGlyphIsShaded) {
     Screen screen;
     Painter painter(screen);
     painter.print_at(2, 10, "AB", 15);
-    screen.set_pixel(8 * 9 + 7, 14 * 1 + 0, 3);  // a stray pixel in the top corner of "A"
+    screen.set_pixel(8 * 9 + 7, 14 * 1 + 0, 3);   // a stray pixel in the top corner of "A"
     screen.set_pixel(8 * 20 + 4, 14 * 1 + 6, 1);  // a lone pixel in a blank cell
     const auto lines = screen_to_text(screen);
     EXPECT_EQ(lines[1].substr(0, 9), std::string(9, ' '));
@@ -73,7 +73,8 @@ TEST(TextDump, LookAlikeInkPrefersTheOrdinaryCharacter) {
     EXPECT_EQ(recognise_cell(screen, 1, 2), std::uint8_t{' '});
     // A full ink block is code 219, whatever its colours.
     for (int y = 0; y < 14; ++y)
-        for (int x = 0; x < 8; ++x) screen.set_pixel(16 + x, y, static_cast<std::uint8_t>(1 + (x + y) % 15));
+        for (int x = 0; x < 8; ++x)
+            screen.set_pixel(16 + x, y, static_cast<std::uint8_t>(1 + (x + y) % 15));
     EXPECT_EQ(recognise_cell(screen, 1, 3), std::uint8_t{219});
 }
 

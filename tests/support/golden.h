@@ -22,9 +22,11 @@ inline std::string actual_path_for(const std::string& golden_path) {
 // On a mismatch (or a missing reference) the screen is written as NAME-ACTUAL.png beside
 // the reference so that a person can look at both. With KALVERO_UPDATE_GOLDEN=1 in the
 // environment the reference itself is (re)written instead.
-inline ::testing::AssertionResult matches_golden(const Screen& screen, const std::string& golden_path) {
+inline ::testing::AssertionResult matches_golden(const Screen& screen,
+                                                 const std::string& golden_path) {
     const RgbImage actual = screen_to_rgb(screen);
-    if (const char* update = std::getenv("KALVERO_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    if (const char* update = std::getenv("KALVERO_UPDATE_GOLDEN");
+        update && std::string(update) == "1") {
         if (auto r = write_png_rgb(actual, golden_path); !r)
             return ::testing::AssertionFailure() << r.error;
         return ::testing::AssertionSuccess() << "rewrote " << golden_path;
@@ -34,8 +36,9 @@ inline ::testing::AssertionResult matches_golden(const Screen& screen, const std
     if (!golden.ok()) {
         difference = golden.error;
     } else if (golden.image.width != actual.width || golden.image.height != actual.height) {
-        difference = "size " + std::to_string(actual.width) + " x " + std::to_string(actual.height) +
-                     ", reference " + std::to_string(golden.image.width) + " x " +
+        difference = "size " + std::to_string(actual.width) + " x " +
+                     std::to_string(actual.height) + ", reference " +
+                     std::to_string(golden.image.width) + " x " +
                      std::to_string(golden.image.height);
     } else if (golden.image.rgb != actual.rgb) {
         long differing = 0;

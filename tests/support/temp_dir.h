@@ -11,10 +11,12 @@ namespace kalvero::testing {
 
 // A fresh empty directory, removed with everything in it at the end of the test.
 class TempDir {
-public:
+  public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kalvero-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary directory";
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kalvero-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            ADD_FAILURE() << "cannot make a temporary directory";
         path_ = pattern;
     }
     ~TempDir() {
@@ -25,16 +27,19 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
+    [[nodiscard]] std::string file(const std::string& name) const {
+        return (path_ / name).string();
+    }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Makes `dir` the current directory until the end of the scope.
 class CurrentDirectory {
-public:
-    explicit CurrentDirectory(const std::filesystem::path& dir) : saved_(std::filesystem::current_path()) {
+  public:
+    explicit CurrentDirectory(const std::filesystem::path& dir)
+        : saved_(std::filesystem::current_path()) {
         std::filesystem::current_path(dir);
     }
     ~CurrentDirectory() {
@@ -44,7 +49,7 @@ public:
     CurrentDirectory(const CurrentDirectory&) = delete;
     CurrentDirectory& operator=(const CurrentDirectory&) = delete;
 
-private:
+  private:
     std::filesystem::path saved_;
 };
 
