@@ -14,7 +14,8 @@ namespace {
 
 using namespace kalvero;
 
-Element element(char type, char conn, double value, double aux = 0.0, double vf = 0.0, double loss = 0.0) {
+Element element(char type, char conn, double value, double aux = 0.0, double vf = 0.0,
+                double loss = 0.0) {
     Element e;
     e.type = type;
     e.conn = conn;
@@ -59,8 +60,9 @@ void BM_RecomputeNetwork(benchmark::State& bench) {
         recompute_network(s);
         benchmark::DoNotOptimize(net.end_gamma);
     }
-    bench.counters["points"] = benchmark::Counter(800.0 * static_cast<double>(bench.iterations()),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    bench.counters["points"] =
+        benchmark::Counter(800.0 * static_cast<double>(bench.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RecomputeNetwork);
 
@@ -71,7 +73,8 @@ void BM_LadderSweep(benchmark::State& bench) {
     for (auto _ : bench) {
         for (int k = 0; k < kPoints; ++k) {
             const double fo = 1.0 + 29.0 * k / (kPoints - 1);
-            const Complex g = rf::ladder_end_gamma(ladder, 8, start, {50.0, fo, kDefaultLightSpeed});
+            const Complex g =
+                rf::ladder_end_gamma(ladder, 8, start, {50.0, fo, kDefaultLightSpeed});
             benchmark::DoNotOptimize(g);
         }
     }

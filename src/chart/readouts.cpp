@@ -48,13 +48,19 @@ void print_upper(State& s) {
     const int mode = s.net.upper_readout_mode;
 
     print_line(s, 6, " G = ", g);
-    if (mode == 1) print_line(s, 7, " Cp= ", cp);
-    else if (mode == 2) print_line(s, 7, " Lp= ", lp);
-    else print_line(s, 7, " B = ", b);
+    if (mode == 1)
+        print_line(s, 7, " Cp= ", cp);
+    else if (mode == 2)
+        print_line(s, 7, " Lp= ", lp);
+    else
+        print_line(s, 7, " B = ", b);
     print_line(s, 3, " R = ", r);
-    if (mode == 1) print_line(s, 4, " Cs= ", cs);
-    else if (mode == 2) print_line(s, 4, " Ls= ", ls);
-    else print_line(s, 4, " X = ", x);
+    if (mode == 1)
+        print_line(s, 4, " Cs= ", cs);
+    else if (mode == 2)
+        print_line(s, 4, " Ls= ", ls);
+    else
+        print_line(s, 4, " X = ", x);
     print_line(s, 10, "  Q= ", q);
     print_line(s, 11, s.texts().txt_swr_label, swr);
     print_line(s, 5, "|z|= ", z);

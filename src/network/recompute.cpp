@@ -25,11 +25,14 @@ void recompute_network(State& s) {
     for (int i = first; i <= last; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         NodeState& node = net.nodes[slot];
-        if (!node.locus_drawn) node.locus_drawn = true;
-        else erase_element_locus(s, i);
+        if (!node.locus_drawn)
+            node.locus_drawn = true;
+        else
+            erase_element_locus(s, i);
 
         const rf::ElementStep step = rf::make_element_step(net.elements[slot], conditions);
-        const rf::PreparedStep prepared = rf::prepare_step(step, rf::nudge_node_input(net.node_gamma(i - 1)));
+        const rf::PreparedStep prepared =
+            rf::prepare_step(step, rf::nudge_node_input(net.node_gamma(i - 1)));
         Complex g{};
         for (int p = 1; p <= n; ++p) {
             const double t = static_cast<double>(p) / n;  // 1/N .. 1

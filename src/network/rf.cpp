@@ -16,10 +16,14 @@ constexpr double kMicro = 1e-6;  // picofarad x MHz -> siemens needs 1e-6
     const double omega = kTwoPi * c.fo_mhz;  // 1e6 rad/s
     if (topology == Topology::series) {
         switch (e.type) {
-            case 'Z': return {e.value / c.z0, e.x_or_zline / c.z0};     // (R + jX) / Z0
-            case 'L': return {0.0, omega * e.value / c.z0};             // ω L / Z0, L in µH
-            case 'C': return {0.0, -1.0 / (omega * e.value * kMicro * c.z0)};  // -1 / (ω C Z0), C in pF
-            default: return {};
+            case 'Z':
+                return {e.value / c.z0, e.x_or_zline / c.z0};  // (R + jX) / Z0
+            case 'L':
+                return {0.0, omega * e.value / c.z0};  // ω L / Z0, L in µH
+            case 'C':
+                return {0.0, -1.0 / (omega * e.value * kMicro * c.z0)};  // -1 / (ω C Z0), C in pF
+            default:
+                return {};
         }
     }
     switch (e.type) {
@@ -32,9 +36,12 @@ constexpr double kMicro = 1e-6;  // picofarad x MHz -> siemens needs 1e-6
             const double be = x == 0.0 ? kParallelZSubstitute : -x / s;
             return {c.z0 * ge, c.z0 * be};
         }
-        case 'L': return {0.0, -c.z0 / (omega * e.value)};              // -Z0 / (ω L)
-        case 'C': return {0.0, omega * e.value * kMicro * c.z0};        // ω C Z0
-        default: return {};
+        case 'L':
+            return {0.0, -c.z0 / (omega * e.value)};  // -Z0 / (ω L)
+        case 'C':
+            return {0.0, omega * e.value * kMicro * c.z0};  // ω C Z0
+        default:
+            return {};
     }
 }
 
@@ -66,8 +73,10 @@ Complex y_to_gamma(Complex y) {
 
 // The open and short points are moved 1e-12 inside so that Γ to z stays finite.
 Complex nudge_node_input(Complex g) {
-    if (g.re == 1.0) g.re = 1.0 - kEdgeNudge;
-    else if (g.re == -1.0) g.re = -1.0 + kEdgeNudge;
+    if (g.re == 1.0)
+        g.re = 1.0 - kEdgeNudge;
+    else if (g.re == -1.0)
+        g.re = -1.0 + kEdgeNudge;
     return g;
 }
 
@@ -87,10 +96,10 @@ ElementStep make_element_step(const Element& e, const Conditions& c) {
             step.turns_sq_minus_one = e.value * e.value - 1.0;  // impedance ratio N² - 1
             return step;
         case 'T': {
-            const double lambda0 = c.light_speed / c.fo_mhz;  // free-space wavelength, metre
-            step.beta0 = kTwoPi / lambda0;                      // radian per metre
-            step.alpha = e.loss_db_per_m / kLineDbPerNeper;     // neper per metre
-            step.k = e.x_or_zline / c.z0;                       // line impedance / Z0
+            const double lambda0 = c.light_speed / c.fo_mhz;         // free-space wavelength, metre
+            step.beta0 = kTwoPi / lambda0;                           // radian per metre
+            step.alpha = e.loss_db_per_m / kLineDbPerNeper;          // neper per metre
+            step.k = e.x_or_zline / c.z0;                            // line impedance / Z0
             step.electrical_length_m = e.value / e.velocity_factor;  // free-space metre at t = 1
             const bool open = e.conn == '1' || e.conn == '3';
             const bool stub = open || e.conn == '2' || e.conn == '4';
@@ -105,7 +114,8 @@ ElementStep make_element_step(const Element& e, const Conditions& c) {
             step.stub_load = {end.re / step.k, end.im / step.k};
             return step;
         }
-        default: return step;
+        default:
+            return step;
     }
 }
 
@@ -120,9 +130,14 @@ PreparedStep prepare_step(const ElementStep& step, Complex input_gamma) {
         case StepKind::stub:
             p.base = step.topology == Topology::series ? z_prev : z_to_y(z_prev);
             break;
-        case StepKind::transformer: p.base = z_prev; break;
-        case StepKind::line: p.base = {z_prev.re / step.k, z_prev.im / step.k}; break;  // zl = z / k
-        case StepKind::identity: break;
+        case StepKind::transformer:
+            p.base = z_prev;
+            break;
+        case StepKind::line:
+            p.base = {z_prev.re / step.k, z_prev.im / step.k};
+            break;  // zl = z / k
+        case StepKind::identity:
+            break;
     }
     return p;
 }
@@ -154,7 +169,8 @@ Complex line_input_impedance(Complex zl, Complex t, double k) {
 Complex step_gamma(const PreparedStep& p, double t) {
     const ElementStep& s = *p.step;
     switch (s.kind) {
-        case StepKind::identity: return p.input_gamma;
+        case StepKind::identity:
+            return p.input_gamma;
         case StepKind::lumped: {
             const Complex v = added(p.base, scaled(s.immittance, t));  // z + tΔz or y + tΔy
             return s.topology == Topology::series ? z_to_gamma(v) : y_to_gamma(v);
@@ -188,13 +204,15 @@ int arc_point_count(double points_per_arc) {
 
 Complex ladder_end_gamma(std::span<const Element> elements, int count, Complex start_gamma,
                          const Conditions& c, std::span<Complex> nodes_out) {
-    if (count > static_cast<int>(elements.size()) - 1) count = static_cast<int>(elements.size()) - 1;
+    if (count > static_cast<int>(elements.size()) - 1)
+        count = static_cast<int>(elements.size()) - 1;
     Complex g = start_gamma;
     if (!nodes_out.empty()) nodes_out[0] = g;
     for (int i = 1; i <= count; ++i) {
         const ElementStep step = make_element_step(elements[static_cast<std::size_t>(i)], c);
         g = step_gamma(prepare_step(step, nudge_node_input(g)), 1.0);
-        if (static_cast<std::size_t>(i) < nodes_out.size()) nodes_out[static_cast<std::size_t>(i)] = g;
+        if (static_cast<std::size_t>(i) < nodes_out.size())
+            nodes_out[static_cast<std::size_t>(i)] = g;
     }
     return g;
 }
@@ -272,10 +290,10 @@ ReadoutValues readout_values(Complex g, double z0, double fo_mhz) {
     v.rp = sp.g != 0.0 ? 1.0 / sp.g : kInfiniteParallelResistance;
     v.xp = sp.b != 0.0 ? -1.0 / sp.b : kInfiniteSwr;
     v.z_mag = std::sqrt(v.x * v.x + v.r * v.r);  // |Z|, ohm
-    v.omega = fo_mhz * kTwoPi;                    // 1e6 rad/s
+    v.omega = fo_mhz * kTwoPi;                   // 1e6 rad/s
     if (v.omega != 0.0) {
-        v.lp = v.xp / v.omega;  // µH
-        v.ls = v.x / v.omega;   // µH
+        v.lp = v.xp / v.omega;                                                // µH
+        v.ls = v.x / v.omega;                                                 // µH
         v.cp = v.xp != 0.0 ? -1e6 / (v.xp * v.omega) : kInfiniteCapacitance;  // pF
         v.cs = v.x != 0.0 ? -1e6 / (v.x * v.omega) : kInfiniteCapacitance;    // pF
     } else {

@@ -11,22 +11,22 @@
 namespace kalvero::rf {
 
 // Singular points and the values that stand in for them.
-inline constexpr double kEdgeNudge = 1e-12;              // Γre = ±1 at a node input moves inward
-inline constexpr double kParallelZSubstitute = 1e-35;    // Ge or Be of a parallel Z with R or X = 0
-inline constexpr double kOpenResistance = 1e23;          // R at Γ = 1; G shown at a short
-inline constexpr double kTinyAdmittance = 9.99999e-24;   // G and B when R = X = 0
-inline constexpr double kInfiniteSwr = 9.99999e24;       // SWR at |r| = 1; Xp at B = 0
+inline constexpr double kEdgeNudge = 1e-12;             // Γre = ±1 at a node input moves inward
+inline constexpr double kParallelZSubstitute = 1e-35;   // Ge or Be of a parallel Z with R or X = 0
+inline constexpr double kOpenResistance = 1e23;         // R at Γ = 1; G shown at a short
+inline constexpr double kTinyAdmittance = 9.99999e-24;  // G and B when R = X = 0
+inline constexpr double kInfiniteSwr = 9.99999e24;      // SWR at |r| = 1; Xp at B = 0
 inline constexpr double kInfiniteCapacitance = 9.9999999e22;  // Cp at Xp = 0, Cs at X = 0
-inline constexpr double kShownZeroBelow = 1e-18;         // shown G, B smaller than this are 0
-inline constexpr double kMatchedReturnLossDb = -1e23;    // return loss at |r| = 0
+inline constexpr double kShownZeroBelow = 1e-18;              // shown G, B smaller than this are 0
+inline constexpr double kMatchedReturnLossDb = -1e23;         // return loss at |r| = 0
 // Not among the classic guards: a purely reactive point (G = 0) has an infinite Q and Rp.
 inline constexpr double kInfiniteQ = kInfiniteSwr;
 inline constexpr double kInfiniteParallelResistance = kOpenResistance;
 
 // What every element computation depends on besides the element itself.
 struct Conditions {
-    double z0 = 50.0;                       // ohm
-    double fo_mhz = 1.0;                    // MHz
+    double z0 = 50.0;                         // ohm
+    double fo_mhz = 1.0;                      // MHz
     double light_speed = kDefaultLightSpeed;  // metre per microsecond
 };
 
@@ -54,13 +54,13 @@ enum class StepKind {
 struct ElementStep {
     StepKind kind = StepKind::identity;
     Topology topology = Topology::series;
-    Complex immittance{};          // lumped: Δz (series) or Δy (shunt) at t = 1, normalised
-    double turns_sq_minus_one = 0.0;  // transformer: N² - 1
-    double alpha = 0.0;            // line: neper per metre
-    double beta0 = 0.0;            // line: radian per metre
-    double k = 1.0;                // line impedance / Z0
+    Complex immittance{};              // lumped: Δz (series) or Δy (shunt) at t = 1, normalised
+    double turns_sq_minus_one = 0.0;   // transformer: N² - 1
+    double alpha = 0.0;                // line: neper per metre
+    double beta0 = 0.0;                // line: radian per metre
+    double k = 1.0;                    // line impedance / Z0
     double electrical_length_m = 0.0;  // value / velocity factor at t = 1
-    Complex stub_load{};           // stub termination, normalised to the line (z / k)
+    Complex stub_load{};               // stub termination, normalised to the line (z / k)
 };
 
 [[nodiscard]] ElementStep make_element_step(const Element& e, const Conditions& c);

@@ -73,7 +73,8 @@ TEST(Locus, UnplottablePointsAreSkippedByPlotAndEraseAlike) {
     const auto before = snapshot(f.screen());
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const Complex points[] = {{nan, 0.0}, {0.0, inf}, {1e6, 0.0}, {-3.0, 0.5}, {0.2, 0.2}, {1.5, 0.0}};
+    const Complex points[] = {{nan, 0.0},  {0.0, inf}, {1e6, 0.0},
+                              {-3.0, 0.5}, {0.2, 0.2}, {1.5, 0.0}};
     int p = 0;
     for (const Complex& g : points) plot_locus_point(f.state(), 1, ++p, g);
     // Γ = 1.5 lies off the chart circle but on the screen (over the side panel): inverted.

@@ -68,8 +68,14 @@ TEST(Readouts, VariantsCycleBackAfterThreePresses) {
         const char* labels[3][2];  // labels after the first, second and third press
     };
     const std::array<Step, 2> keys{{
-        {step_upper_readout_mode, 4, 7, {{" Cs= ", " Cp= "}, {" Ls= ", " Lp= "}, {" X = ", " B = "}}},
-        {step_lower_readout_mode, 8, 9, {{" dB= ", "phi= "}, {"Rer= ", "Imr= "}, {"|r|= ", "phi= "}}},
+        {step_upper_readout_mode,
+         4,
+         7,
+         {{" Cs= ", " Cp= "}, {" Ls= ", " Lp= "}, {" X = ", " B = "}}},
+        {step_lower_readout_mode,
+         8,
+         9,
+         {{" dB= ", "phi= "}, {"Rer= ", "Imr= "}, {"|r|= ", "phi= "}}},
     }};
     for (const Step& k : keys) {
         for (int press = 0; press < 3; ++press) {
@@ -119,7 +125,8 @@ TEST(Readouts, NudgeChangesOnlyTheShownValue) {
     f.net().lower_readout_mode = 2;
     compute_readouts(f.state());
     EXPECT_EQ(panel(f, 8), padded(" dB= " + format_picture(-12.349495 * 1.0002, "+##.###^^^^")));
-    EXPECT_NE(format_picture(-12.349495 * 1.0002, "+##.###^^^^"), format_picture(-12.349495, "+##.###^^^^"));
+    EXPECT_NE(format_picture(-12.349495 * 1.0002, "+##.###^^^^"),
+              format_picture(-12.349495, "+##.###^^^^"));
 }
 
 TEST(Readouts, SingularPointsShowTheirSubstitutes) {

@@ -19,7 +19,8 @@ inline Element make_lumped(char type, char conn, double value, double x = 0.0) {
     return e;
 }
 
-inline Element make_line(char conn, double length_m, double zline, double vf, double loss_db_per_m = 0.0) {
+inline Element make_line(char conn, double length_m, double zline, double vf,
+                         double loss_db_per_m = 0.0) {
     Element e;
     e.type = 'T';
     e.conn = conn;

@@ -43,7 +43,8 @@ TEST(Recompute, RedrawingIsStableAndErasingRestoresTheChart) {
     const auto drawn = snapshot(f.screen());
     EXPECT_NE(drawn, before);
     f.recompute();
-    EXPECT_EQ(snapshot(f.screen()), drawn) << "a second recompute must erase exactly what it redraws";
+    EXPECT_EQ(snapshot(f.screen()), drawn)
+        << "a second recompute must erase exactly what it redraws";
     f.erase_everything();
     EXPECT_EQ(snapshot(f.screen()), before);
 }
@@ -83,7 +84,8 @@ TEST(Recompute, FractionalPointCountEndsOnTheFullElement) {
     f.recompute();
     const NetworkState& n = f.net();
     EXPECT_EQ(n.locus_points_drawn[1], 20);
-    const Complex full = rf::ladder_end_gamma(n.elements, 1, n.node_gamma(0), {n.z0, n.fo_mhz, n.light_speed});
+    const Complex full =
+        rf::ladder_end_gamma(n.elements, 1, n.node_gamma(0), {n.z0, n.fo_mhz, n.light_speed});
     EXPECT_EQ(n.node_gamma(1), full);
 }
 
@@ -133,10 +135,10 @@ TEST(Recompute, AutotuneAlwaysStartsAtElementOne) {
 TEST(Recompute, NonFiniteAndFarAwayPointsAreSkippedAlike) {
     NetworkFixture f;
     const auto before = snapshot(f.screen());
-    f.add(make_lumped('Z', 'S', -49.0, 3.0));      // |Γ| far beyond 1: off the screen
+    f.add(make_lumped('Z', 'S', -49.0, 3.0));  // |Γ| far beyond 1: off the screen
     f.add(make_lumped('L', 'S', 0.2));
-    f.add(make_line('0', 3.0, 50.0, 0.0));          // velocity factor 0: no number comes out
-    f.add(make_lumped('C', 'S', 0.0));               // 0 pF in series: a division by zero
+    f.add(make_line('0', 3.0, 50.0, 0.0));  // velocity factor 0: no number comes out
+    f.add(make_lumped('C', 'S', 0.0));      // 0 pF in series: a division by zero
     f.recompute();
     EXPECT_FALSE(std::isfinite(f.net().node_gamma(3).re));
     f.recompute();

@@ -54,7 +54,8 @@ TEST(ReferenceEntry, NewFoRecomputesEveryElementAndReturnsTheStar) {
     f.h.keys("21 <Enter>");
     ASSERT_TRUE(f.h.run(enter_fo));
     const NetworkState& n = f.net();
-    const Complex expected = rf::ladder_end_gamma(n.elements, 2, n.node_gamma(0), {50.0, 21.0, n.light_speed});
+    const Complex expected =
+        rf::ladder_end_gamma(n.elements, 2, n.node_gamma(0), {50.0, 21.0, n.light_speed});
     EXPECT_EQ(n.node_gamma(2), expected);
     EXPECT_EQ(n.readout_row, 9);
     EXPECT_EQ(cell_char(f.screen(), 14, 80), ' ');

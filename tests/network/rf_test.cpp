@@ -122,7 +122,7 @@ TEST(RfLumped, SeriesAndShuntElementsMatchClosedForms) {
     for (double f : {1.0, 7.3, 30.0, 144.0}) {
         const double w = 2.0 * pi * f * 1e6;  // rad/s
         const double l_uh = 2.2, c_pf = 150.0;
-        const cd zl{0.0, w * l_uh * 1e-6};          // ohm
+        const cd zl{0.0, w * l_uh * 1e-6};            // ohm
         const cd zc{0.0, -1.0 / (w * c_pf * 1e-12)};  // ohm
         const cd zr{30.0, 20.0};
         struct Case {
@@ -138,7 +138,8 @@ TEST(RfLumped, SeriesAndShuntElementsMatchClosedForms) {
             {lumped('C', 'P', c_pf), 1.0 / (1.0 / z_prev + kZ0 / zc), "shunt C"},
             {lumped('Z', 'P', 30.0, 20.0), 1.0 / (1.0 / z_prev + kZ0 / zr), "shunt Z"},
         }};
-        for (const Case& c : cases) expect_near(apply(c.e, g_prev, f), gamma_of_z(c.expected_z), 1e-7, c.name);
+        for (const Case& c : cases)
+            expect_near(apply(c.e, g_prev, f), gamma_of_z(c.expected_z), 1e-7, c.name);
     }
 }
 
@@ -147,11 +148,11 @@ TEST(RfLumped, FractionScalesTheElementAndZeroValuesChangeNothing) {
     const cd z_prev = z_of_gamma(g_prev);
     // Half a series L is half its reactance.
     const double x_full = 2.0 * kPi * 10.0 * 1.0 / kZ0;
-    expect_near(apply(lumped('L', 'S', 1.0), g_prev, 10.0, 0.5), gamma_of_z(z_prev + cd{0.0, x_full / 2}), 1e-14,
-                "half L");
+    expect_near(apply(lumped('L', 'S', 1.0), g_prev, 10.0, 0.5),
+                gamma_of_z(z_prev + cd{0.0, x_full / 2}), 1e-14, "half L");
     // Zero-valued elements and a parallel Z of R = X = 0 (1e-35 substitutes) leave Γ in place.
-    for (const Element& e : {lumped('L', 'S', 0.0), lumped('C', 'P', 0.0), lumped('Z', 'P', 0.0, 0.0),
-                             lumped('Z', 'S', 0.0, 0.0)})
+    for (const Element& e : {lumped('L', 'S', 0.0), lumped('C', 'P', 0.0),
+                             lumped('Z', 'P', 0.0, 0.0), lumped('Z', 'S', 0.0, 0.0)})
         expect_near(apply(e, g_prev, 10.0), g_prev, 1e-14, "zero element");
 }
 
@@ -162,7 +163,8 @@ TEST(RfTransformer, ScalesImpedanceByTurnsSquared) {
     expect_near(apply(transformer(1.0), g_prev, 10.0), g_prev, 1e-14, "N = 1");
     expect_near(apply(transformer(0.5), g_prev, 10.0), gamma_of_z(0.25 * z_prev), 1e-14, "N = 0.5");
     // Along the way the factor grows linearly: (N² - 1) t + 1.
-    expect_near(apply(transformer(2.0), g_prev, 10.0, 0.5), gamma_of_z(2.5 * z_prev), 1e-14, "N = 2, t = 1/2");
+    expect_near(apply(transformer(2.0), g_prev, 10.0, 0.5), gamma_of_z(2.5 * z_prev), 1e-14,
+                "N = 2, t = 1/2");
 }
 
 struct LineCase {
@@ -179,7 +181,8 @@ TEST_P(RfQuarterAndHalfWave, QuarterInvertsAboutTheLineAndHalfReturns) {
     const double k = c.zline / kZ0;
     const cd g_prev = gamma_of_z(c.z_prev);
     const Element quarter = line('0', line_length(0.25, c.fo_mhz, c.vf), c.zline, c.vf);
-    expect_near(apply(quarter, g_prev, c.fo_mhz), gamma_of_z(k * k / c.z_prev), 1e-6, "quarter wave");
+    expect_near(apply(quarter, g_prev, c.fo_mhz), gamma_of_z(k * k / c.z_prev), 1e-6,
+                "quarter wave");
     const Element half = line('0', line_length(0.5, c.fo_mhz, c.vf), c.zline, c.vf);
     expect_near(apply(half, g_prev, c.fo_mhz), g_prev, 1e-6, "half wave");
     // Any length of lossless line at its own impedance keeps |Γ| relative to that impedance.
@@ -208,31 +211,38 @@ TEST(RfLine, StubsAgainstTheirTerminatedLineImpedances) {
     const cd y_prev = 1.0 / z_prev;
 
     // A shorted quarter-wave stub across the node is an open: practically nothing changes.
-    expect_near(apply(line('4', quarter, zline, vf), g_prev, fo), g_prev, 1e-6, "shorted quarter, parallel");
+    expect_near(apply(line('4', quarter, zline, vf), g_prev, fo), g_prev, 1e-6,
+                "shorted quarter, parallel");
     // An open quarter-wave stub across the node is a short: Γ goes to -1.
-    expect_near(apply(line('3', quarter, zline, vf), g_prev, fo), cd{-1.0, 0.0}, 1e-6, "open quarter, parallel");
+    expect_near(apply(line('3', quarter, zline, vf), g_prev, fo), cd{-1.0, 0.0}, 1e-6,
+                "open quarter, parallel");
     // In series the roles swap.
-    expect_near(apply(line('1', quarter, zline, vf), g_prev, fo), g_prev, 1e-6, "open quarter, series");
-    expect_near(apply(line('2', quarter, zline, vf), g_prev, fo), cd{1.0, 0.0}, 1e-6, "shorted quarter, series");
+    expect_near(apply(line('1', quarter, zline, vf), g_prev, fo), g_prev, 1e-6,
+                "open quarter, series");
+    expect_near(apply(line('2', quarter, zline, vf), g_prev, fo), cd{1.0, 0.0}, 1e-6,
+                "shorted quarter, series");
     // An eighth wave: shorted stub is +jk, open stub is -jk (tan 45° = 1).
     const cd jk{0.0, k};
-    expect_near(apply(line('2', eighth, zline, vf), g_prev, fo), gamma_of_z(z_prev + jk), 1e-7, "short 1/8, series");
-    expect_near(apply(line('1', eighth, zline, vf), g_prev, fo), gamma_of_z(z_prev - jk), 1e-7, "open 1/8, series");
-    expect_near(apply(line('4', eighth, zline, vf), g_prev, fo), gamma_of_z(1.0 / (y_prev + 1.0 / jk)), 1e-7,
-                "short 1/8, parallel");
-    expect_near(apply(line('3', eighth, zline, vf), g_prev, fo), gamma_of_z(1.0 / (y_prev - 1.0 / jk)), 1e-7,
-                "open 1/8, parallel");
+    expect_near(apply(line('2', eighth, zline, vf), g_prev, fo), gamma_of_z(z_prev + jk), 1e-7,
+                "short 1/8, series");
+    expect_near(apply(line('1', eighth, zline, vf), g_prev, fo), gamma_of_z(z_prev - jk), 1e-7,
+                "open 1/8, series");
+    expect_near(apply(line('4', eighth, zline, vf), g_prev, fo),
+                gamma_of_z(1.0 / (y_prev + 1.0 / jk)), 1e-7, "short 1/8, parallel");
+    expect_near(apply(line('3', eighth, zline, vf), g_prev, fo),
+                gamma_of_z(1.0 / (y_prev - 1.0 / jk)), 1e-7, "open 1/8, parallel");
     // Any other code is a line in cascade.
     const double len = line_length(0.31, fo, vf);
-    expect_near(apply(line('9', len, zline, vf), g_prev, fo), apply(line('0', len, zline, vf), g_prev, fo), 0.0,
-                "unknown code");
+    expect_near(apply(line('9', len, zline, vf), g_prev, fo),
+                apply(line('0', len, zline, vf), g_prev, fo), 0.0, "unknown code");
 }
 
 TEST(RfLine, LossyLineAttenuatesTwiceItsLossOnTheWayBack) {
     struct Case {
         double length_m, vf, loss_db_per_m, fo_mhz;
     };
-    const std::array<Case, 3> cases{{{10.0, 0.8, 0.05, 7.0}, {33.0, 0.66, 0.2, 28.0}, {2.0, 1.0, 1.5, 1.8}}};
+    const std::array<Case, 3> cases{
+        {{10.0, 0.8, 0.05, 7.0}, {33.0, 0.66, 0.2, 28.0}, {2.0, 1.0, 1.5, 1.8}}};
     for (const Case& c : cases) {
         const double total_db = c.loss_db_per_m * c.length_m / c.vf;
         const double expected = std::pow(10.0, -2.0 * total_db / 20.0);
@@ -262,19 +272,31 @@ TEST(RfLadder, PassiveLaddersStayInsideTheUnitCircle) {
         for (int i = 1; i <= count; ++i) {
             const char conn = u(rng) < 0.5 ? 'S' : 'P';
             switch (static_cast<int>(u(rng) * 5)) {
-                case 0: ladder[i] = lumped('Z', conn, 100 * u(rng), 200 * (u(rng) - 0.5)); break;
-                case 1: ladder[i] = lumped('L', conn, 5 * u(rng) + 0.01); break;
-                case 2: ladder[i] = lumped('C', conn, 500 * u(rng) + 1); break;
-                case 3: ladder[i] = line(static_cast<char>('0' + static_cast<int>(u(rng) * 5)), 20 * u(rng),
-                                         20 + 100 * u(rng), 0.5 + 0.5 * u(rng), 0.1 * u(rng));
+                case 0:
+                    ladder[i] = lumped('Z', conn, 100 * u(rng), 200 * (u(rng) - 0.5));
                     break;
-                default: ladder[i] = transformer(0.3 + 3 * u(rng)); break;
+                case 1:
+                    ladder[i] = lumped('L', conn, 5 * u(rng) + 0.01);
+                    break;
+                case 2:
+                    ladder[i] = lumped('C', conn, 500 * u(rng) + 1);
+                    break;
+                case 3:
+                    ladder[i] =
+                        line(static_cast<char>('0' + static_cast<int>(u(rng) * 5)), 20 * u(rng),
+                             20 + 100 * u(rng), 0.5 + 0.5 * u(rng), 0.1 * u(rng));
+                    break;
+                default:
+                    ladder[i] = transformer(0.3 + 3 * u(rng));
+                    break;
             }
         }
         const Complex start{1.6 * u(rng) - 0.8, 1.2 * u(rng) - 0.6};
         std::array<Complex, kElementSlots> nodes{};
-        (void)ladder_end_gamma(ladder, count, start, {kZ0, 1 + 29 * u(rng), kDefaultLightSpeed}, nodes);
-        for (int i = 0; i <= count; ++i) EXPECT_LE(std::abs(to_std(nodes[i])), 1.0 + 1e-9) << trial << " " << i;
+        (void)ladder_end_gamma(ladder, count, start, {kZ0, 1 + 29 * u(rng), kDefaultLightSpeed},
+                               nodes);
+        for (int i = 0; i <= count; ++i)
+            EXPECT_LE(std::abs(to_std(nodes[i])), 1.0 + 1e-9) << trial << " " << i;
     }
 }
 
@@ -337,9 +359,10 @@ TEST(RfReadouts, SingularPointsGetTheirSubstitutes) {
     EXPECT_EQ(reactive.g_shown, 0.0);
     EXPECT_DOUBLE_EQ(reactive.b_shown, -0.02);
     // No frequency (fo = 0) still gives finite substitutes.
-    for (const ReadoutValues& v : {open, shorted, matched, reactive, readout_values({0.2, 0.4}, 50.0, 0.0)})
-        for (double q : {v.r, v.x, v.g, v.b, v.q, v.gamma_mag, v.swr, v.phi_deg, v.rp, v.xp, v.z_mag, v.lp, v.ls,
-                         v.cp, v.cs, v.g_shown, v.b_shown, v.return_loss_db})
+    for (const ReadoutValues& v :
+         {open, shorted, matched, reactive, readout_values({0.2, 0.4}, 50.0, 0.0)})
+        for (double q : {v.r, v.x, v.g, v.b, v.q, v.gamma_mag, v.swr, v.phi_deg, v.rp, v.xp,
+                         v.z_mag, v.lp, v.ls, v.cp, v.cs, v.g_shown, v.b_shown, v.return_loss_db})
             EXPECT_TRUE(std::isfinite(q));
 }
 
@@ -356,7 +379,8 @@ TEST(RfReadouts, PhaseOnTheAxesAndInEachQuadrant) {
                                      {{-0.3, 0.3}, 135.0},
                                      {{-0.3, -0.3}, 225.0},
                                      {{0.3, -0.3}, 315.0}}};
-    for (const Case& c : cases) EXPECT_NEAR(readout_values(c.gamma, 50.0, 1.0).phi_deg, c.phi, 1e-5);
+    for (const Case& c : cases)
+        EXPECT_NEAR(readout_values(c.gamma, 50.0, 1.0).phi_deg, c.phi, 1e-5);
     // A hair below the positive real axis stays below 360.
     EXPECT_LT(readout_values({0.5, -1e-300}, 50.0, 1.0).phi_deg, 360.0);
 }
@@ -384,7 +408,7 @@ TEST(RfReadouts, SeriesAndParallelEquivalentsOfOnePoint) {
 }
 
 TEST(RfReadouts, QTermIsTheSquaredReactanceRatioTimesTheWeight) {
-    EXPECT_NEAR(q_term({0.2, 0.4}, 50.0, 1.0), 1.0, 1e-12);   // z = 1 + j
+    EXPECT_NEAR(q_term({0.2, 0.4}, 50.0, 1.0), 1.0, 1e-12);  // z = 1 + j
     EXPECT_NEAR(q_term({0.2, 0.4}, 50.0, 2.5), 2.5, 1e-12);
     EXPECT_EQ(q_term({0.0, 0.0}, 50.0, 1.0), 0.0);
     EXPECT_EQ(q_term({1.0, 0.0}, 50.0, 1.0), 0.0);  // the open substitute has X = 0
