@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/font.h"
-#include "platform/sdl_printer.h"
+#include "platform/printer_file.h"
 #include "platform/window_geometry.h"
 #include "platform/window_timing.h"
 
@@ -184,7 +184,7 @@ public:
             .count();
     }
     void printer_write(std::span<const std::uint8_t> bytes) override { printer_.write(bytes); }
-    void end_print_job() override { printer_.end_job(); }
+    void end_print_job() override;
 
 protected:
     void do_beep() override;
@@ -208,7 +208,8 @@ private:
     void close_audio_when_quiet();
 
     Screen screen_;
-    SdlPrinterFile printer_;
+    PrinterFile printer_;
+    std::string reported_printer_error_;
     Clock::time_point start_ = Clock::now();
 
     SDL_Window* window_ = nullptr;
@@ -498,6 +499,15 @@ void SdlPlatform::present() {
     }
     SDL_RenderPresent(renderer_);
     window_dirty_ = false;
+}
+
+void SdlPlatform::end_print_job() {
+    printer_.end_job();
+    // The job is lost as on a printer that is off line; the terminal says why, once.
+    if (!printer_.error().empty() && printer_.error() != reported_printer_error_) {
+        reported_printer_error_ = printer_.error();
+        std::fprintf(stderr, "kalvero: %s\n", reported_printer_error_.c_str());
+    }
 }
 
 void SdlPlatform::do_beep() {

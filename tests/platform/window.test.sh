@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# The real window in a virtual X display, typed at with xdotool:
+#  1. a short session (language, Z0 with a backspace, fo with a shifted "E", F7, "+",
+#     arrows, quit) ends with exit status 0 and leaves the typed values in the text dump,
+#     the state dump and the screenshot;
+#  2. the window shows the screen letterboxed at 4:3 in three window shapes;
+#  3. a quit request from outside (what closing the window sends) ends the program at once.
+# usage: window.test.sh path-to-kalvero source-dir
+set -u
+
+BIN=$(realpath "${1:?path to kalvero}")
+SRC=$(realpath "${2:?source directory}")
+PY=/usr/bin/python3
+
+fail() {
+    echo "window.test: FAIL: $*" >&2
+    for log in "$WORK"/*.log; do
+        [ -s "$log" ] && { echo "--- $log" >&2; tail -n 20 "$log" >&2; }
+    done
+    exit 1
+}
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+APP_PID=""
+cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# The build machine and CI have these; a missing one is a failure, not a skip.
+for tool in Xvfb xdotool "$PY"; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (make deps)"
+done
+
+# A free display number, reported by Xvfb itself once it is ready; the screen is kept as a
+# file so that the test can look at what the window shows.
+mkdir -p "$WORK/fb"
+exec 3<>"$WORK/displayfd"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -fbdir "$WORK/fb" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+exec 3>&-
+DISPLAY_NUM=""
+for _ in $(seq 100); do
+    DISPLAY_NUM=$(head -n1 "$WORK/displayfd" 2>/dev/null)
+    [ -n "$DISPLAY_NUM" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
+    sleep 0.1
+done
+[ -n "$DISPLAY_NUM" ] || fail "Xvfb reported no display"
+export DISPLAY=":$DISPLAY_NUM" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
+unset WAYLAND_DISPLAY
+
+# Starts the program in directory $1 with the remaining arguments; sets APP_PID and WID.
+start_program() {
+    local dir=$1
+    shift
+    mkdir -p "$dir"
+    (cd "$dir" && exec "$BIN" "$@") >"$WORK/$(basename "$dir").log" 2>&1 &
+    APP_PID=$!
+    WID=$(timeout 20 xdotool search --sync --name '^KALVERO$' 2>/dev/null | head -n1)
+    [ -n "$WID" ] || fail "no window titled KALVERO appeared"
+    xdotool windowfocus "$WID" 2>/dev/null
+    sleep 0.3
+}
+
+# Waits up to $1 seconds for the program to end; sets RC.
+wait_for_exit() {
+    local limit=$(($1 * 10))
+    for _ in $(seq "$limit"); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$APP_PID" 2>/dev/null && fail "the program is still running after $1 s"
+    wait "$APP_PID"
+    RC=$?
+    APP_PID=""
+}
+
+# Copies the virtual screen once the window has had time to draw.
+capture() {
+    sleep 0.6
+    cp "$WORK/fb/Xvfb_screen0" "$1" || fail "cannot read the virtual screen"
+    GEOMETRY=$(xdotool getwindowgeometry --shell "$WID") || fail "window geometry"
+    echo "$GEOMETRY" >"$1.geometry"
+}
+
+type_keys() { xdotool type --delay 60 "$1"; sleep 0.4; }
+press() { xdotool key --delay 60 "$@"; sleep 0.4; }
+
+# 1. A session, typed.
+RUN="$WORK/session"
+start_program "$RUN" --screenshot shot.png --text shot.txt --state state.json
+type_keys E             # the language menu
+type_keys x             # the press-a-key pause after the help screen
+type_keys 500
+press BackSpace Return  # Z0 = 50
+type_keys 1.42E1        # fo = 14.2 MHz, typed with a shifted "E"
+press Return
+press F7                # tuning step 1 % -> 0.1 %
+type_keys +             # fo up by 0.1 MHz
+press Up Up Up Right Right
+
+capture "$WORK/exact.xwd"
+xdotool windowsize "$WID" 1100 600
+capture "$WORK/wide.xwd"
+xdotool windowsize "$WID" 600 900
+capture "$WORK/tall.xwd"
+
+type_keys q
+type_keys y
+wait_for_exit 20
+[ "$RC" -eq 0 ] || fail "the session ended with exit status $RC"
+
+[ -s "$RUN/shot.txt" ] || fail "no text dump written"
+[ -s "$RUN/shot.png" ] || fail "no screenshot written"
+ROW1=$(sed -n 1p "$RUN/shot.txt")
+ROW2=$(sed -n 2p "$RUN/shot.txt")
+[[ "$ROW1" == *"Z0=50 "* ]] || fail "row 1 does not show Z0=50: '$ROW1'"
+[[ "$ROW2" == *"14.3000 MHz"* ]] || fail "row 2 does not show fo 14.3 MHz: '$ROW2'"
+
+"$PY" - "$RUN/state.json" <<'EOF' || fail "state dump does not match the session"
+import json, sys
+s = json.load(open(sys.argv[1]))
+want = {"z0": 50, "fo_mhz": 14.3, "tuning_step": 10, "cursor_x": 236, "cursor_y": 170,
+        "language": "E"}
+bad = [f"{k}={s.get(k)!r} (want {v!r})" for k, v in want.items()
+       if not (abs(s.get(k) - v) < 1e-6 if isinstance(v, (int, float)) and isinstance(s.get(k), (int, float))
+               else s.get(k) == v)]
+if s.get("beeps", 0) < 2:  # the start-up beep and the one of F7
+    bad.append(f"beeps={s.get('beeps')!r} (want at least 2)")
+if bad:
+    print("window.test:", ", ".join(bad))
+    sys.exit(1)
+EOF
+
+# 2. What the window showed, against the screenshot of the same screen.
+for shape in exact wide tall; do
+    eval "$(cat "$WORK/$shape.xwd.geometry")"
+    "$PY" "$SRC/tests/platform/window_picture.py" "$WORK/$shape.xwd" "$X" "$Y" "$WIDTH" "$HEIGHT" \
+        "$RUN/shot.png" || fail "the $shape window does not show the screen letterboxed"
+done
+
+# 3. A quit request at the language menu ends the program at once, outputs written.
+RUN="$WORK/quit"
+start_program "$RUN" --text shot.txt
+kill -TERM "$APP_PID"
+wait_for_exit 10
+[ "$RC" -eq 0 ] || fail "a quit request ended the program with exit status $RC"
+grep -q "Language/Linguaggio" "$RUN/shot.txt" || fail "the language menu was not on the screen"
+
+echo "window.test: passed"
