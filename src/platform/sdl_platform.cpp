@@ -204,6 +204,8 @@ private:
     void rest(int max_ms);
     void present_if_due();
     void present();
+    void present_to_surface();
+    void present_with_renderer();
     bool create_texture();
     void close_audio_when_quiet();
 
@@ -215,6 +217,18 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    // Drawing into the window's own pixels: what they show, and how the screen maps on them.
+    bool use_surface_ = false;
+    SDL_Surface* surface_ = nullptr;
+    int surface_w_ = -1;
+    int surface_h_ = -1;
+    WindowRect picture_;
+    std::vector<int> source_x_;
+    std::vector<int> source_y_;
+    std::vector<std::uint8_t> shown_pixels_ =
+        std::vector<std::uint8_t>(static_cast<std::size_t>(Screen::kWidth) * Screen::kHeight, 0);
+    std::array<std::uint8_t, 16> shown_palette_{};
+    bool redraw_all_ = true;
     bool video_ready_ = false;
     bool audio_ready_ = false;
     SDL_AudioDeviceID audio_ = 0;
@@ -256,6 +270,8 @@ bool SdlPlatform::open(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The window's pixels are the system's own buffer, not a texture in disguise.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return false;
@@ -275,18 +291,35 @@ bool SdlPlatform::open(std::string& error) {
         desktop_h = mode.h;
     }
     const WindowSize size = start_window_size(desktop_w, desktop_h);
-    window_ = SDL_CreateWindow("KALVERO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                               size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
+    auto create_window = [&] {
+        window_ = SDL_CreateWindow("KALVERO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_) SDL_SetWindowMinimumSize(window_, kSmallestWindowSize.w, kSmallestWindowSize.h);
+        return window_ != nullptr;
+    };
+    if (!create_window()) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, kSmallestWindowSize.w, kSmallestWindowSize.h);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_ || !create_texture()) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
-        return false;
+    // First choice: draw into the window's own pixels and send only what changed (a
+    // blinking cursor is a few hundred pixels, not a whole frame through a GPU or, on a
+    // machine without one, through a software GPU). Else the renderer does the scaling.
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        surface && (surface->format->BytesPerPixel == 4 || surface->format->BytesPerPixel == 2)) {
+        use_surface_ = true;
+    } else {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (!create_window()) {
+            error = std::string("cannot open the window: ") + SDL_GetError();
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_ || !create_texture()) {
+            error = std::string("cannot draw in the window: ") + SDL_GetError();
+            return false;
+        }
     }
     SDL_StartTextInput();
     present();
@@ -465,6 +498,78 @@ void SdlPlatform::present_if_due() {
 }
 
 void SdlPlatform::present() {
+    if (use_surface_) {
+        present_to_surface();
+    } else {
+        present_with_renderer();
+    }
+}
+
+void SdlPlatform::present_to_surface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+    if (!surface) return;                                   // tried again at the next frame
+    if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
+        surface_ = surface;
+        surface_w_ = surface->w;
+        surface_h_ = surface->h;
+        picture_ = letterbox(surface_w_, surface_h_);
+        source_x_ = nearest_sources(picture_.w, Screen::kWidth);
+        source_y_ = nearest_sources(picture_.h, Screen::kHeight);
+        redraw_all_ = true;
+    }
+    if (window_dirty_ || screen_.palette() != shown_palette_) redraw_all_ = true;
+    const Rect whole{0, 0, Screen::kWidth - 1, Screen::kHeight - 1};
+    const Rect area =
+        redraw_all_ ? whole
+                    : changed_area(shown_pixels_, screen_.pixels(), Screen::kWidth, Screen::kHeight);
+    const std::span<const std::uint8_t> now = screen_.pixels();
+    std::copy(now.begin(), now.end(), shown_pixels_.begin());
+    shown_palette_ = screen_.palette();
+    shown_changes_ = screen_.change_count();
+    window_dirty_ = false;
+    if (area.empty()) return;  // changed and changed back: nothing to show
+
+    const Span cols = destination_span(source_x_, area.x0, area.x1);
+    const Span rows = destination_span(source_y_, area.y0, area.y1);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (redraw_all_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    std::array<Uint32, 16> lut{};
+    for (int i = 0; i < 16; ++i) {
+        const Rgb c = screen_.index_rgb(static_cast<std::uint8_t>(i));
+        lut[static_cast<std::size_t>(i)] = SDL_MapRGB(surface->format, c.r, c.g, c.b);
+    }
+    if (!cols.empty() && !rows.empty()) {
+        const int bpp = surface->format->BytesPerPixel;
+        for (int wy = rows.first; wy <= rows.last; ++wy) {
+            const std::uint8_t* src =
+                now.data() + static_cast<std::size_t>(source_y_[wy]) * Screen::kWidth;
+            auto* line = static_cast<std::uint8_t*>(surface->pixels) +
+                         static_cast<std::ptrdiff_t>(picture_.y + wy) * surface->pitch;
+            if (bpp == 4) {
+                auto* dst = reinterpret_cast<Uint32*>(line) + picture_.x;
+                for (int wx = cols.first; wx <= cols.last; ++wx) {
+                    dst[wx] = lut[src[source_x_[wx]] & 15];
+                }
+            } else {
+                auto* dst = reinterpret_cast<Uint16*>(line) + picture_.x;
+                for (int wx = cols.first; wx <= cols.last; ++wx) {
+                    dst[wx] = static_cast<Uint16>(lut[src[source_x_[wx]] & 15]);
+                }
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (redraw_all_ || cols.empty() || rows.empty()) {
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        const SDL_Rect r{picture_.x + cols.first, picture_.y + rows.first,
+                         cols.last - cols.first + 1, rows.last - rows.first + 1};
+        SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    }
+    redraw_all_ = false;
+}
+
+void SdlPlatform::present_with_renderer() {
     if (texture_stale_ || screen_.change_count() != shown_changes_) {
         std::array<Uint32, 16> argb{};
         for (int i = 0; i < 16; ++i) {

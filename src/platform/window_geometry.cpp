@@ -1,6 +1,7 @@
 #include "platform/window_geometry.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kalvero {
 
@@ -34,6 +35,58 @@ WindowSize start_window_size(int desktop_w, int desktop_h) {
         units = std::max(units, 1);
     }
     return {units * kAspectW, units * kAspectH};
+}
+
+std::vector<int> nearest_sources(int dst_len, int src_len) {
+    std::vector<int> map(static_cast<std::size_t>(std::max(dst_len, 0)));
+    if (src_len <= 0) return map;
+    for (int i = 0; i < dst_len; ++i) {
+        // floor((i + 0.5) * src_len / dst_len), in integers
+        const long long s = (2LL * i + 1) * src_len / (2LL * dst_len);
+        map[static_cast<std::size_t>(i)] = static_cast<int>(std::min<long long>(s, src_len - 1));
+    }
+    return map;
+}
+
+Span destination_span(const std::vector<int>& sources, int src_first, int src_last) {
+    if (src_last < src_first) return {};
+    const auto lo = std::lower_bound(sources.begin(), sources.end(), src_first);
+    const auto hi = std::upper_bound(lo, sources.end(), src_last);
+    if (lo == hi) return {};
+    return {static_cast<int>(lo - sources.begin()), static_cast<int>(hi - sources.begin()) - 1};
+}
+
+Rect changed_area(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                  int width, int height) {
+    const std::size_t size = static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0);
+    if (before.size() < size || after.size() < size || size == 0) return {};
+    auto row = [&](std::span<const std::uint8_t> img, int y) {
+        return img.data() + static_cast<std::size_t>(y) * width;
+    };
+    int y0 = 0;
+    while (y0 < height && std::memcmp(row(before, y0), row(after, y0), width) == 0) ++y0;
+    if (y0 == height) return {};
+    int y1 = height - 1;
+    while (std::memcmp(row(before, y1), row(after, y1), width) == 0) --y1;
+    int x0 = width;
+    int x1 = -1;
+    for (int y = y0; y <= y1; ++y) {
+        const std::uint8_t* a = row(before, y);
+        const std::uint8_t* b = row(after, y);
+        for (int x = 0; x < x0; ++x) {
+            if (a[x] != b[x]) {
+                x0 = x;
+                break;
+            }
+        }
+        for (int x = width - 1; x > x1; --x) {
+            if (a[x] != b[x]) {
+                x1 = x;
+                break;
+            }
+        }
+    }
+    return {x0, y0, x1, y1};
 }
 
 }  // namespace kalvero

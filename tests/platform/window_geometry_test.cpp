@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace kalvero {
 namespace {
@@ -64,6 +66,58 @@ TEST(WindowGeometry, StartSizeIsFourToThreeAndFitsTheDesktop) {
         EXPECT_EQ(start_window_size(c.desktop_w, c.desktop_h), c.want)
             << c.desktop_w << "x" << c.desktop_h;
     }
+}
+
+TEST(WindowGeometry, NearestSourcesSampleAtPixelCentres) {
+    EXPECT_EQ(nearest_sources(4, 2), (std::vector<int>{0, 0, 1, 1}));
+    EXPECT_EQ(nearest_sources(2, 4), (std::vector<int>{1, 3}));
+    EXPECT_EQ(nearest_sources(3, 3), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(nearest_sources(0, 350).empty());
+    // The screen's 350 rows on 960 window rows: every row is shown, in order, 2 or 3 times.
+    const std::vector<int> ys = nearest_sources(960, 350);
+    ASSERT_EQ(ys.size(), 960u);
+    EXPECT_EQ(ys.front(), 0);
+    EXPECT_EQ(ys.back(), 349);
+    std::vector<int> shown(350, 0);
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        if (i > 0) {
+            ASSERT_LE(ys[i] - ys[i - 1], 1);
+        }
+        ++shown[static_cast<std::size_t>(ys[i])];
+    }
+    for (int n : shown) ASSERT_TRUE(n == 2 || n == 3);
+}
+
+TEST(WindowGeometry, DestinationSpanCoversExactlyTheSourceRange) {
+    const std::vector<int> xs = nearest_sources(10, 4);
+    ASSERT_EQ(xs, (std::vector<int>{0, 0, 1, 1, 1, 2, 2, 3, 3, 3}));
+    EXPECT_EQ(destination_span(xs, 1, 2), (Span{2, 6}));
+    EXPECT_EQ(destination_span(xs, 0, 0), (Span{0, 1}));
+    EXPECT_EQ(destination_span(xs, 3, 9), (Span{7, 9}));
+    EXPECT_TRUE(destination_span(xs, 2, 1).empty());
+    EXPECT_TRUE(destination_span(xs, 4, 5).empty());
+    // Shrinking: some source pixels are not shown at all.
+    const std::vector<int> shrunk = nearest_sources(2, 8);  // 2 6
+    EXPECT_TRUE(destination_span(shrunk, 3, 5).empty());
+    EXPECT_EQ(destination_span(shrunk, 3, 6), (Span{1, 1}));
+}
+
+TEST(WindowGeometry, ChangedAreaIsTheBoundingBoxOfTheDifferences) {
+    constexpr int w = 16;
+    constexpr int h = 10;
+    std::vector<std::uint8_t> a(w * h, 0);
+    std::vector<std::uint8_t> b = a;
+    EXPECT_TRUE(changed_area(a, b, w, h).empty());
+    b[3 * w + 7] = 5;
+    EXPECT_EQ(changed_area(a, b, w, h), (Rect{7, 3, 7, 3}));
+    b[8 * w + 2] = 1;
+    b[5 * w + 15] = 1;
+    EXPECT_EQ(changed_area(a, b, w, h), (Rect{2, 3, 15, 8}));
+    b[0] = 9;
+    b[w * h - 1] = 9;
+    EXPECT_EQ(changed_area(a, b, w, h), (Rect{0, 0, w - 1, h - 1}));
+    // Images of the wrong size are not compared.
+    EXPECT_TRUE(changed_area(std::span(a).first(5), b, w, h).empty());
 }
 
 }  // namespace
