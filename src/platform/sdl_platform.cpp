@@ -254,6 +254,7 @@ private:
     bool window_dirty_ = true;
     std::int64_t last_pump_us_ = -kPumpIntervalUs;
     std::int64_t last_return_us_ = -1;
+    std::uint64_t changes_at_last_poll_ = 0;
 };
 
 SdlPlatform::~SdlPlatform() {
@@ -340,15 +341,17 @@ bool SdlPlatform::create_texture() {
 std::string SdlPlatform::poll_key() {
     const std::int64_t entry_us = now_us();
     const std::int64_t caller_us = last_return_us_ < 0 ? 0 : entry_us - last_return_us_;
+    const bool drew = screen_.change_count() != changes_at_last_poll_;
+    changes_at_last_poll_ = screen_.change_count();
     service(false);
     if (keys_.empty()) {
-        if (const int rest_ms = throttle_.on_poll(false, caller_us); rest_ms > 0) {
+        if (const int rest_ms = throttle_.on_poll(false, caller_us, drew); rest_ms > 0) {
             rest(rest_ms);
             service(false);
             if (!keys_.empty()) throttle_.input_arrived();
         }
     } else {
-        (void)throttle_.on_poll(true, caller_us);
+        (void)throttle_.on_poll(true, caller_us, drew);
     }
     std::string key;
     if (!keys_.empty()) {

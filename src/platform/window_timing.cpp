@@ -39,8 +39,8 @@ std::int64_t TypematicRepeater::ms_until_next(std::int64_t now_ms) const {
     return wait > 0 ? static_cast<std::int64_t>(wait) : 0;
 }
 
-int IdleThrottle::on_poll(bool got_key, std::int64_t caller_us) {
-    if (got_key || caller_us > kBusyGapUs) {
+int IdleThrottle::on_poll(bool got_key, std::int64_t caller_us, bool screen_changed) {
+    if (got_key || screen_changed || caller_us > kBusyGapUs) {
         idle_run_ = 0;
         return 0;
     }

@@ -35,8 +35,8 @@ private:
 
 // Keeps a program that polls in a tight loop from spinning a core: after a run of empty
 // polls with (almost) no work between them, every kRestEvery-th further empty poll rests
-// kRestMs, so an idle poll takes 2 ms on average with few wake-ups. Work between polls (a
-// sweep step) or a key ends the run.
+// kRestMs, so an idle poll takes 2 ms on average with few wake-ups. A key, or work between
+// two polls (a sweep step computes for a while, or draws on the screen), ends the run.
 class IdleThrottle {
 public:
     static constexpr int kEmptyPollsBeforeRest = 20;
@@ -44,9 +44,10 @@ public:
     static constexpr int kRestEvery = 5;
     static constexpr int kRestMs = 10;
 
-    // One poll: whether it found a key, and how long the caller worked since the last poll
-    // returned. Returns the milliseconds to rest before this poll returns (0: none).
-    [[nodiscard]] int on_poll(bool got_key, std::int64_t caller_us);
+    // One poll: whether it found a key, how long the caller worked since the last poll
+    // returned and whether it drew meanwhile. Returns the milliseconds to rest before this
+    // poll returns (0: none).
+    [[nodiscard]] int on_poll(bool got_key, std::int64_t caller_us, bool screen_changed);
     // Input arrived during a rest: the next empty polls spin again before resting.
     void input_arrived() { idle_run_ = 0; }
     [[nodiscard]] bool idle() const { return idle_run_ >= kEmptyPollsBeforeRest; }

@@ -68,16 +68,16 @@ TEST(Typematic, PollingEveryMillisecondGivesTheRateWithoutDrift) {
 TEST(IdleThrottle, RestsOnlyAfterARunOfIdleEmptyPolls) {
     IdleThrottle t;
     for (int i = 1; i < IdleThrottle::kEmptyPollsBeforeRest; ++i) {
-        ASSERT_EQ(t.on_poll(false, 1), 0) << i;
+        ASSERT_EQ(t.on_poll(false, 1, false), 0) << i;
     }
     EXPECT_FALSE(t.idle());
-    EXPECT_EQ(t.on_poll(false, 1), IdleThrottle::kRestMs);
+    EXPECT_EQ(t.on_poll(false, 1, false), IdleThrottle::kRestMs);
     EXPECT_TRUE(t.idle());
     // From then on an idle poll rests 2 ms on average, in few long rests.
     long rested_ms = 0;
     int rests = 0;
     for (int i = 0; i < 10'000; ++i) {
-        const int ms = t.on_poll(false, 0);
+        const int ms = t.on_poll(false, 0, false);
         rested_ms += ms;
         rests += ms > 0;
     }
@@ -85,16 +85,18 @@ TEST(IdleThrottle, RestsOnlyAfterARunOfIdleEmptyPolls) {
     EXPECT_EQ(rests, 10'000 / IdleThrottle::kRestEvery);
     EXPECT_TRUE(t.idle());
 
-    EXPECT_EQ(t.on_poll(true, 0), 0);  // a key ends the run
+    EXPECT_EQ(t.on_poll(true, 0, false), 0);  // a key ends the run
     EXPECT_FALSE(t.idle());
     for (int i = 1; i < IdleThrottle::kEmptyPollsBeforeRest; ++i) {
-        ASSERT_EQ(t.on_poll(false, 1), 0) << i;
+        ASSERT_EQ(t.on_poll(false, 1, false), 0) << i;
     }
     t.input_arrived();  // so does a key that came during a rest
-    EXPECT_EQ(t.on_poll(false, 1), 0);
-    // A caller that works between its polls (a sweep polling once per step) never rests.
+    EXPECT_EQ(t.on_poll(false, 1, false), 0);
+    // A caller that works between its polls (a sweep polling once per step) never rests,
+    // be it by time or by drawing.
     for (int i = 0; i < 1000; ++i) {
-        ASSERT_EQ(t.on_poll(false, IdleThrottle::kBusyGapUs + 1), 0);
+        ASSERT_EQ(t.on_poll(false, IdleThrottle::kBusyGapUs + 1, false), 0);
+        ASSERT_EQ(t.on_poll(false, 0, true), 0);
     }
 }
 
