@@ -447,7 +447,8 @@ void SdlPlatform::handle_key_down(const SDL_KeyboardEvent& k) {
         return;
     }
     if (own_repeat_ && is_repeat) {
-        drop_next_text_ = true;  // this repeat's text, if any, follows at once
+        // This repeat's text, if any, follows at once; a held Shift has none.
+        drop_next_text_ = !is_modifier(k.keysym.scancode);
         return;
     }
     drop_next_text_ = false;

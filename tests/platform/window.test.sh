@@ -4,7 +4,8 @@
 #     arrows, quit) ends with exit status 0 and leaves the typed values in the text dump,
 #     the state dump and the screenshot;
 #  2. the window shows the screen letterboxed at 4:3 in three window shapes;
-#  3. a quit request from outside (what closing the window sends) ends the program at once.
+#  3. a quit request from outside (what closing the window sends) ends the program at once;
+#  4. a repeat rate from kvz.cfg replaces the system's key repeat for a held key.
 # usage: window.test.sh path-to-kalvero source-dir
 set -u
 
@@ -151,5 +152,31 @@ kill -TERM "$APP_PID"
 wait_for_exit 10
 [ "$RC" -eq 0 ] || fail "a quit request ended the program with exit status $RC"
 grep -q "Language/Linguaggio" "$RUN/shot.txt" || fail "the language menu was not on the screen"
+
+# 4. Rate code 31 (2 per second) from kvz.cfg: an arrow held for a second moves the cursor
+# once at the press and once per repeat (at 250 ms and 750 ms). The system's own repeat
+# would give about nine moves, no repeat at all one.
+RUN="$WORK/repeat"
+mkdir -p "$RUN"
+printf '299.792\n20\n\nE\n31\n32\n' >"$RUN/kvz.cfg"
+start_program "$RUN" --state state.json
+type_keys x
+type_keys 50
+press Return
+type_keys 14
+press Return
+xdotool keydown Up
+sleep 1
+xdotool keyup Up
+sleep 0.4
+type_keys q
+type_keys y
+wait_for_exit 20
+[ "$RC" -eq 0 ] || fail "the repeat session ended with exit status $RC"
+MOVES=$("$PY" -c 'import json,sys; print(173 - json.load(open(sys.argv[1]))["cursor_y"])' \
+    "$RUN/state.json") || fail "no state dump from the repeat session"
+echo "window.test: rate code 31, Up held 1 s: $MOVES cursor moves"
+[ "$MOVES" -ge 2 ] && [ "$MOVES" -le 4 ] ||
+    fail "holding Up for 1 s at rate code 31 moved the cursor $MOVES times (want 3)"
 
 echo "window.test: passed"
