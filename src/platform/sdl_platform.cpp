@@ -49,31 +49,53 @@ std::string extended_key(int scan_code) {
 // Extended keys by physical key; the keypad's navigation keys count when Num Lock is off.
 int scan_code_of(SDL_Scancode sc, Uint16 mod) {
     switch (sc) {
-        case SDL_SCANCODE_UP: return scan::kUp;
-        case SDL_SCANCODE_DOWN: return scan::kDown;
-        case SDL_SCANCODE_LEFT: return scan::kLeft;
-        case SDL_SCANCODE_RIGHT: return scan::kRight;
-        case SDL_SCANCODE_HOME: return scan::kHome;
-        case SDL_SCANCODE_END: return scan::kEnd;
-        case SDL_SCANCODE_PAGEUP: return scan::kPgUp;
-        case SDL_SCANCODE_PAGEDOWN: return scan::kPgDn;
-        case SDL_SCANCODE_INSERT: return scan::kIns;
-        case SDL_SCANCODE_DELETE: return scan::kDel;
-        default: break;
+        case SDL_SCANCODE_UP:
+            return scan::kUp;
+        case SDL_SCANCODE_DOWN:
+            return scan::kDown;
+        case SDL_SCANCODE_LEFT:
+            return scan::kLeft;
+        case SDL_SCANCODE_RIGHT:
+            return scan::kRight;
+        case SDL_SCANCODE_HOME:
+            return scan::kHome;
+        case SDL_SCANCODE_END:
+            return scan::kEnd;
+        case SDL_SCANCODE_PAGEUP:
+            return scan::kPgUp;
+        case SDL_SCANCODE_PAGEDOWN:
+            return scan::kPgDn;
+        case SDL_SCANCODE_INSERT:
+            return scan::kIns;
+        case SDL_SCANCODE_DELETE:
+            return scan::kDel;
+        default:
+            break;
     }
     if (mod & KMOD_NUM) return 0;
     switch (sc) {
-        case SDL_SCANCODE_KP_8: return scan::kUp;
-        case SDL_SCANCODE_KP_2: return scan::kDown;
-        case SDL_SCANCODE_KP_4: return scan::kLeft;
-        case SDL_SCANCODE_KP_6: return scan::kRight;
-        case SDL_SCANCODE_KP_7: return scan::kHome;
-        case SDL_SCANCODE_KP_1: return scan::kEnd;
-        case SDL_SCANCODE_KP_9: return scan::kPgUp;
-        case SDL_SCANCODE_KP_3: return scan::kPgDn;
-        case SDL_SCANCODE_KP_0: return scan::kIns;
-        case SDL_SCANCODE_KP_PERIOD: return scan::kDel;
-        default: return 0;
+        case SDL_SCANCODE_KP_8:
+            return scan::kUp;
+        case SDL_SCANCODE_KP_2:
+            return scan::kDown;
+        case SDL_SCANCODE_KP_4:
+            return scan::kLeft;
+        case SDL_SCANCODE_KP_6:
+            return scan::kRight;
+        case SDL_SCANCODE_KP_7:
+            return scan::kHome;
+        case SDL_SCANCODE_KP_1:
+            return scan::kEnd;
+        case SDL_SCANCODE_KP_9:
+            return scan::kPgUp;
+        case SDL_SCANCODE_KP_3:
+            return scan::kPgDn;
+        case SDL_SCANCODE_KP_0:
+            return scan::kIns;
+        case SDL_SCANCODE_KP_PERIOD:
+            return scan::kDel;
+        default:
+            return 0;
     }
 }
 
@@ -84,11 +106,16 @@ std::string control_key_of(const SDL_Keysym& k) {
     switch (k.sym) {
         case SDLK_RETURN:
         case SDLK_RETURN2:
-        case SDLK_KP_ENTER: return "\r";
-        case SDLK_ESCAPE: return "\x1b";
-        case SDLK_TAB: return "\t";
-        case SDLK_BACKSPACE: return "\b";
-        default: break;
+        case SDLK_KP_ENTER:
+            return "\r";
+        case SDLK_ESCAPE:
+            return "\x1b";
+        case SDLK_TAB:
+            return "\t";
+        case SDLK_BACKSPACE:
+            return "\b";
+        default:
+            break;
     }
     const bool ctrl = (k.mod & KMOD_CTRL) != 0;
     const bool alt = (k.mod & (KMOD_ALT | KMOD_GUI | KMOD_MODE)) != 0;
@@ -108,12 +135,18 @@ int function_key_of(SDL_Scancode sc) {
 
 bool is_modifier(SDL_Scancode sc) {
     switch (sc) {
-        case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT:
-        case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL:
-        case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT:
-        case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI:
-        case SDL_SCANCODE_MODE: case SDL_SCANCODE_CAPSLOCK:
-        case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_SCROLLLOCK:
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT:
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL:
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT:
+        case SDL_SCANCODE_LGUI:
+        case SDL_SCANCODE_RGUI:
+        case SDL_SCANCODE_MODE:
+        case SDL_SCANCODE_CAPSLOCK:
+        case SDL_SCANCODE_NUMLOCKCLEAR:
+        case SDL_SCANCODE_SCROLLLOCK:
             return true;
         default:
             return false;
@@ -168,7 +201,7 @@ std::vector<std::uint8_t> text_to_cp437(const char* utf8) {
 }
 
 class SdlPlatform final : public Platform {
-public:
+  public:
     explicit SdlPlatform(const WindowOptions& options) : printer_(options.printer_path) {}
     ~SdlPlatform() override;
 
@@ -180,20 +213,18 @@ public:
     void set_key_repeat(int rate_code) override;
     bool blinks_by_time() const override { return true; }
     std::int64_t now_ms() const override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_)
-            .count();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
     }
     void printer_write(std::span<const std::uint8_t> bytes) override { printer_.write(bytes); }
     void end_print_job() override;
 
-protected:
+  protected:
     void do_beep() override;
     void do_wait_seconds(int seconds) override;
 
-private:
+  private:
     [[nodiscard]] std::int64_t now_us() const {
-        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_)
-            .count();
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count();
     }
     // Everything a poll or a wait does besides taking a key: events, repeats, frames, sound.
     void service(bool force_pump);
@@ -295,7 +326,8 @@ bool SdlPlatform::open(std::string& error) {
     auto create_window = [&] {
         window_ = SDL_CreateWindow("KALVERO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window_) SDL_SetWindowMinimumSize(window_, kSmallestWindowSize.w, kSmallestWindowSize.h);
+        if (window_)
+            SDL_SetWindowMinimumSize(window_, kSmallestWindowSize.w, kSmallestWindowSize.h);
         return window_ != nullptr;
     };
     if (!create_window()) {
@@ -511,7 +543,7 @@ void SdlPlatform::present() {
 
 void SdlPlatform::present_to_surface() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
-    if (!surface) return;                                   // tried again at the next frame
+    if (!surface) return;                                  // tried again at the next frame
     if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
         surface_ = surface;
         surface_w_ = surface->w;
@@ -523,9 +555,9 @@ void SdlPlatform::present_to_surface() {
     }
     if (window_dirty_ || screen_.palette() != shown_palette_) redraw_all_ = true;
     const Rect whole{0, 0, Screen::kWidth - 1, Screen::kHeight - 1};
-    const Rect area =
-        redraw_all_ ? whole
-                    : changed_area(shown_pixels_, screen_.pixels(), Screen::kWidth, Screen::kHeight);
+    const Rect area = redraw_all_ ? whole
+                                  : changed_area(shown_pixels_, screen_.pixels(), Screen::kWidth,
+                                                 Screen::kHeight);
     const std::span<const std::uint8_t> now = screen_.pixels();
     std::copy(now.begin(), now.end(), shown_pixels_.begin());
     shown_palette_ = screen_.palette();
@@ -644,8 +676,8 @@ void SdlPlatform::do_beep() {
     std::vector<Sint16> tone(static_cast<std::size_t>(samples));
     for (int i = 0; i < samples; ++i) {
         const double phase = std::fmod(static_cast<double>(i) * kBeepHz / audio_rate_, 1.0);
-        const double envelope = std::min({1.0, static_cast<double>(i) / ramp,
-                                          static_cast<double>(samples - 1 - i) / ramp});
+        const double envelope = std::min(
+            {1.0, static_cast<double>(i) / ramp, static_cast<double>(samples - 1 - i) / ramp});
         const double v = (phase < 0.5 ? 1.0 : -1.0) * envelope * kBeepAmplitude;
         tone[static_cast<std::size_t>(i)] = static_cast<Sint16>(std::lround(v * 32767.0));
     }

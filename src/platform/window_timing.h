@@ -15,7 +15,7 @@ inline constexpr int kTypematicDelayMs = 250;
 // Repeat timing of the one key held down: the first repeat comes after the delay, then one
 // per period. After a long stall only a keyboard buffer's worth of repeats is delivered.
 class TypematicRepeater {
-public:
+  public:
     static constexpr int kMaxBurst = 15;
 
     void set_code(int code) { period_ms_ = typematic_period_ms(code); }
@@ -27,7 +27,7 @@ public:
     // Milliseconds until the next repeat (0 when one is due), or -1 when no key is held.
     [[nodiscard]] std::int64_t ms_until_next(std::int64_t now_ms) const;
 
-private:
+  private:
     double period_ms_ = 1000.0 / 30.0;
     double next_ms_ = 0;
     bool held_ = false;
@@ -38,7 +38,7 @@ private:
 // kRestMs, so an idle poll takes 2 ms on average with few wake-ups. A key, or work between
 // two polls (a sweep step computes for a while, or draws on the screen), ends the run.
 class IdleThrottle {
-public:
+  public:
     static constexpr int kEmptyPollsBeforeRest = 20;
     static constexpr std::int64_t kBusyGapUs = 50;
     static constexpr int kRestEvery = 5;
@@ -52,13 +52,13 @@ public:
     void input_arrived() { idle_run_ = 0; }
     [[nodiscard]] bool idle() const { return idle_run_ >= kEmptyPollsBeforeRest; }
 
-private:
+  private:
     long idle_run_ = 0;
 };
 
 // At most one frame per kMinFrameMs; a frame only when the picture or the window changed.
 class FramePacer {
-public:
+  public:
     static constexpr int kMinFrameMs = 16;
 
     [[nodiscard]] bool due(std::int64_t now_ms, bool dirty) const {
@@ -71,7 +71,7 @@ public:
         last_ms_ = now_ms;
     }
 
-private:
+  private:
     bool any_ = false;
     std::int64_t last_ms_ = 0;
 };
