@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "../tests/support/elements.h"
 #include "chart/chart.h"
 #include "frame/state.h"
 #include "network/recompute.h"
@@ -13,30 +14,20 @@
 namespace {
 
 using namespace kalvero;
-
-Element element(char type, char conn, double value, double aux = 0.0, double vf = 0.0,
-                double loss = 0.0) {
-    Element e;
-    e.type = type;
-    e.conn = conn;
-    e.value = value;
-    e.x_or_zline = aux;
-    e.velocity_factor = vf;
-    e.loss_db_per_m = loss;
-    return e;
-}
+using testing::make_line;
+using testing::make_lumped;
 
 // Shunt C, series L, series Z, lossy line, shorted shunt stub, series C, shunt L, second line.
 std::array<Element, kElementSlots> bench_ladder() {
     std::array<Element, kElementSlots> l{};
-    l[1] = element('C', 'P', 120.0);
-    l[2] = element('L', 'S', 0.9);
-    l[3] = element('Z', 'S', 12.0, -30.0);
-    l[4] = element('T', '0', 4.0, 75.0, 0.66, 0.03);
-    l[5] = element('T', '4', 2.5, 50.0, 0.8);
-    l[6] = element('C', 'S', 330.0);
-    l[7] = element('L', 'P', 1.8);
-    l[8] = element('T', '0', 6.0, 50.0, 0.8, 0.01);
+    l[1] = make_lumped('C', 'P', 120.0);
+    l[2] = make_lumped('L', 'S', 0.9);
+    l[3] = make_lumped('Z', 'S', 12.0, -30.0);
+    l[4] = make_line('0', 4.0, 75.0, 0.66, 0.03);
+    l[5] = make_line('4', 2.5, 50.0, 0.8);
+    l[6] = make_lumped('C', 'S', 330.0);
+    l[7] = make_lumped('L', 'P', 1.8);
+    l[8] = make_line('0', 6.0, 50.0, 0.8, 0.01);
     return l;
 }
 

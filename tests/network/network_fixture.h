@@ -7,37 +7,9 @@
 #include "chart/locus.h"
 #include "network/recompute.h"
 #include "network/rf.h"
+#include "support/elements.h"
 
 namespace kalvero::testing {
-
-inline Element make_lumped(char type, char conn, double value, double x = 0.0) {
-    Element e;
-    e.type = type;
-    e.conn = conn;
-    e.value = value;
-    e.x_or_zline = x;
-    return e;
-}
-
-inline Element make_line(char conn, double length_m, double zline, double vf,
-                         double loss_db_per_m = 0.0) {
-    Element e;
-    e.type = 'T';
-    e.conn = conn;
-    e.value = length_m;
-    e.x_or_zline = zline;
-    e.velocity_factor = vf;
-    e.loss_db_per_m = loss_db_per_m;
-    return e;
-}
-
-inline Element make_transformer(double n) {
-    Element e;
-    e.type = 'M';
-    e.conn = ' ';
-    e.value = n;
-    return e;
-}
 
 // A new-network chart with Z0 = 50 ohm, fo = 10 MHz and a start point; elements are added
 // straight into the table the way the editor leaves them.

@@ -11,10 +11,15 @@
 #include <random>
 #include <string>
 
+#include "support/elements.h"
+
 namespace kalvero::rf {
 namespace {
 
 using cd = std::complex<double>;
+using testing::make_line;
+using testing::make_lumped;
+using testing::make_transformer;
 
 constexpr double kZ0 = 50.0;
 
@@ -22,34 +27,6 @@ cd to_std(Complex c) { return {c.re, c.im}; }
 Complex from_std(cd c) { return {c.real(), c.imag()}; }
 cd gamma_of_z(cd z) { return (z - 1.0) / (z + 1.0); }
 cd z_of_gamma(cd g) { return (1.0 + g) / (1.0 - g); }
-
-Element lumped(char type, char conn, double value, double x = 0.0) {
-    Element e;
-    e.type = type;
-    e.conn = conn;
-    e.value = value;
-    e.x_or_zline = x;
-    return e;
-}
-
-Element line(char conn, double length_m, double zline, double vf, double loss_db_per_m = 0.0) {
-    Element e;
-    e.type = 'T';
-    e.conn = conn;
-    e.value = length_m;
-    e.x_or_zline = zline;
-    e.velocity_factor = vf;
-    e.loss_db_per_m = loss_db_per_m;
-    return e;
-}
-
-Element transformer(double n) {
-    Element e;
-    e.type = 'M';
-    e.conn = ' ';
-    e.value = n;
-    return e;
-}
 
 // Γ after one element at fraction t, the way the recompute applies it.
 cd apply(const Element& e, cd gamma_in, double fo_mhz, double t = 1.0) {
@@ -110,7 +87,7 @@ TEST(RfConversions, OpenAndShortInputsAreNudgedInward) {
     }};
     for (const Case& c : cases) EXPECT_EQ(nudge_node_input(c.in), c.out);
     // So an element on the open point computes finite values.
-    const cd g = apply(lumped('C', 'P', 100.0), {1.0, 0.0}, 10.0);
+    const cd g = apply(make_lumped('C', 'P', 100.0), {1.0, 0.0}, 10.0);
     EXPECT_TRUE(std::isfinite(g.real()) && std::isfinite(g.imag()));
     EXPECT_NEAR(std::abs(g), 1.0, 1e-9);
 }
@@ -131,12 +108,12 @@ TEST(RfLumped, SeriesAndShuntElementsMatchClosedForms) {
             const char* name;
         };
         const std::array<Case, 6> cases{{
-            {lumped('L', 'S', l_uh), z_prev + zl / kZ0, "series L"},
-            {lumped('C', 'S', c_pf), z_prev + zc / kZ0, "series C"},
-            {lumped('Z', 'S', 30.0, 20.0), z_prev + zr / kZ0, "series Z"},
-            {lumped('L', 'P', l_uh), 1.0 / (1.0 / z_prev + kZ0 / zl), "shunt L"},
-            {lumped('C', 'P', c_pf), 1.0 / (1.0 / z_prev + kZ0 / zc), "shunt C"},
-            {lumped('Z', 'P', 30.0, 20.0), 1.0 / (1.0 / z_prev + kZ0 / zr), "shunt Z"},
+            {make_lumped('L', 'S', l_uh), z_prev + zl / kZ0, "series L"},
+            {make_lumped('C', 'S', c_pf), z_prev + zc / kZ0, "series C"},
+            {make_lumped('Z', 'S', 30.0, 20.0), z_prev + zr / kZ0, "series Z"},
+            {make_lumped('L', 'P', l_uh), 1.0 / (1.0 / z_prev + kZ0 / zl), "shunt L"},
+            {make_lumped('C', 'P', c_pf), 1.0 / (1.0 / z_prev + kZ0 / zc), "shunt C"},
+            {make_lumped('Z', 'P', 30.0, 20.0), 1.0 / (1.0 / z_prev + kZ0 / zr), "shunt Z"},
         }};
         for (const Case& c : cases)
             expect_near(apply(c.e, g_prev, f), gamma_of_z(c.expected_z), 1e-7, c.name);
@@ -148,22 +125,24 @@ TEST(RfLumped, FractionScalesTheElementAndZeroValuesChangeNothing) {
     const cd z_prev = z_of_gamma(g_prev);
     // Half a series L is half its reactance.
     const double x_full = 2.0 * kPi * 10.0 * 1.0 / kZ0;
-    expect_near(apply(lumped('L', 'S', 1.0), g_prev, 10.0, 0.5),
+    expect_near(apply(make_lumped('L', 'S', 1.0), g_prev, 10.0, 0.5),
                 gamma_of_z(z_prev + cd{0.0, x_full / 2}), 1e-14, "half L");
     // Zero-valued elements and a parallel Z of R = X = 0 (1e-35 substitutes) leave Γ in place.
-    for (const Element& e : {lumped('L', 'S', 0.0), lumped('C', 'P', 0.0),
-                             lumped('Z', 'P', 0.0, 0.0), lumped('Z', 'S', 0.0, 0.0)})
+    for (const Element& e : {make_lumped('L', 'S', 0.0), make_lumped('C', 'P', 0.0),
+                             make_lumped('Z', 'P', 0.0, 0.0), make_lumped('Z', 'S', 0.0, 0.0)})
         expect_near(apply(e, g_prev, 10.0), g_prev, 1e-14, "zero element");
 }
 
 TEST(RfTransformer, ScalesImpedanceByTurnsSquared) {
     const cd z_prev{0.7, -0.4};
     const cd g_prev = gamma_of_z(z_prev);
-    expect_near(apply(transformer(2.0), g_prev, 10.0), gamma_of_z(4.0 * z_prev), 1e-14, "N = 2");
-    expect_near(apply(transformer(1.0), g_prev, 10.0), g_prev, 1e-14, "N = 1");
-    expect_near(apply(transformer(0.5), g_prev, 10.0), gamma_of_z(0.25 * z_prev), 1e-14, "N = 0.5");
+    expect_near(apply(make_transformer(2.0), g_prev, 10.0), gamma_of_z(4.0 * z_prev), 1e-14,
+                "N = 2");
+    expect_near(apply(make_transformer(1.0), g_prev, 10.0), g_prev, 1e-14, "N = 1");
+    expect_near(apply(make_transformer(0.5), g_prev, 10.0), gamma_of_z(0.25 * z_prev), 1e-14,
+                "N = 0.5");
     // Along the way the factor grows linearly: (N² - 1) t + 1.
-    expect_near(apply(transformer(2.0), g_prev, 10.0, 0.5), gamma_of_z(2.5 * z_prev), 1e-14,
+    expect_near(apply(make_transformer(2.0), g_prev, 10.0, 0.5), gamma_of_z(2.5 * z_prev), 1e-14,
                 "N = 2, t = 1/2");
 }
 
@@ -180,13 +159,13 @@ TEST_P(RfQuarterAndHalfWave, QuarterInvertsAboutTheLineAndHalfReturns) {
     const LineCase& c = GetParam();
     const double k = c.zline / kZ0;
     const cd g_prev = gamma_of_z(c.z_prev);
-    const Element quarter = line('0', line_length(0.25, c.fo_mhz, c.vf), c.zline, c.vf);
+    const Element quarter = make_line('0', line_length(0.25, c.fo_mhz, c.vf), c.zline, c.vf);
     expect_near(apply(quarter, g_prev, c.fo_mhz), gamma_of_z(k * k / c.z_prev), 1e-6,
                 "quarter wave");
-    const Element half = line('0', line_length(0.5, c.fo_mhz, c.vf), c.zline, c.vf);
+    const Element half = make_line('0', line_length(0.5, c.fo_mhz, c.vf), c.zline, c.vf);
     expect_near(apply(half, g_prev, c.fo_mhz), g_prev, 1e-6, "half wave");
     // Any length of lossless line at its own impedance keeps |Γ| relative to that impedance.
-    const Element odd = line('0', line_length(0.137, c.fo_mhz, c.vf), c.zline, c.vf);
+    const Element odd = make_line('0', line_length(0.137, c.fo_mhz, c.vf), c.zline, c.vf);
     const cd out = apply(odd, g_prev, c.fo_mhz);
     const auto gamma_k = [&](cd g) { return std::abs((z_of_gamma(g) - k) / (z_of_gamma(g) + k)); };
     EXPECT_NEAR(gamma_k(out), gamma_k(g_prev), 1e-12);
@@ -211,30 +190,30 @@ TEST(RfLine, StubsAgainstTheirTerminatedLineImpedances) {
     const cd y_prev = 1.0 / z_prev;
 
     // A shorted quarter-wave stub across the node is an open: practically nothing changes.
-    expect_near(apply(line('4', quarter, zline, vf), g_prev, fo), g_prev, 1e-6,
+    expect_near(apply(make_line('4', quarter, zline, vf), g_prev, fo), g_prev, 1e-6,
                 "shorted quarter, parallel");
     // An open quarter-wave stub across the node is a short: Γ goes to -1.
-    expect_near(apply(line('3', quarter, zline, vf), g_prev, fo), cd{-1.0, 0.0}, 1e-6,
+    expect_near(apply(make_line('3', quarter, zline, vf), g_prev, fo), cd{-1.0, 0.0}, 1e-6,
                 "open quarter, parallel");
     // In series the roles swap.
-    expect_near(apply(line('1', quarter, zline, vf), g_prev, fo), g_prev, 1e-6,
+    expect_near(apply(make_line('1', quarter, zline, vf), g_prev, fo), g_prev, 1e-6,
                 "open quarter, series");
-    expect_near(apply(line('2', quarter, zline, vf), g_prev, fo), cd{1.0, 0.0}, 1e-6,
+    expect_near(apply(make_line('2', quarter, zline, vf), g_prev, fo), cd{1.0, 0.0}, 1e-6,
                 "shorted quarter, series");
     // An eighth wave: shorted stub is +jk, open stub is -jk (tan 45° = 1).
     const cd jk{0.0, k};
-    expect_near(apply(line('2', eighth, zline, vf), g_prev, fo), gamma_of_z(z_prev + jk), 1e-7,
+    expect_near(apply(make_line('2', eighth, zline, vf), g_prev, fo), gamma_of_z(z_prev + jk), 1e-7,
                 "short 1/8, series");
-    expect_near(apply(line('1', eighth, zline, vf), g_prev, fo), gamma_of_z(z_prev - jk), 1e-7,
+    expect_near(apply(make_line('1', eighth, zline, vf), g_prev, fo), gamma_of_z(z_prev - jk), 1e-7,
                 "open 1/8, series");
-    expect_near(apply(line('4', eighth, zline, vf), g_prev, fo),
+    expect_near(apply(make_line('4', eighth, zline, vf), g_prev, fo),
                 gamma_of_z(1.0 / (y_prev + 1.0 / jk)), 1e-7, "short 1/8, parallel");
-    expect_near(apply(line('3', eighth, zline, vf), g_prev, fo),
+    expect_near(apply(make_line('3', eighth, zline, vf), g_prev, fo),
                 gamma_of_z(1.0 / (y_prev - 1.0 / jk)), 1e-7, "open 1/8, parallel");
     // Any other code is a line in cascade.
     const double len = line_length(0.31, fo, vf);
-    expect_near(apply(line('9', len, zline, vf), g_prev, fo),
-                apply(line('0', len, zline, vf), g_prev, fo), 0.0, "unknown code");
+    expect_near(apply(make_line('9', len, zline, vf), g_prev, fo),
+                apply(make_line('0', len, zline, vf), g_prev, fo), 0.0, "unknown code");
 }
 
 TEST(RfLine, LossyLineAttenuatesTwiceItsLossOnTheWayBack) {
@@ -247,7 +226,8 @@ TEST(RfLine, LossyLineAttenuatesTwiceItsLossOnTheWayBack) {
         const double total_db = c.loss_db_per_m * c.length_m / c.vf;
         const double expected = std::pow(10.0, -2.0 * total_db / 20.0);
         for (cd end : {cd{1.0, 0.0}, cd{-1.0, 0.0}}) {
-            const cd g = apply(line('0', c.length_m, kZ0, c.vf, c.loss_db_per_m), end, c.fo_mhz);
+            const cd g =
+                apply(make_line('0', c.length_m, kZ0, c.vf, c.loss_db_per_m), end, c.fo_mhz);
             EXPECT_NEAR(std::abs(g), expected, 1e-7) << "total loss " << total_db << " dB";
         }
     }
@@ -273,21 +253,21 @@ TEST(RfLadder, PassiveLaddersStayInsideTheUnitCircle) {
             const char conn = u(rng) < 0.5 ? 'S' : 'P';
             switch (static_cast<int>(u(rng) * 5)) {
                 case 0:
-                    ladder[i] = lumped('Z', conn, 100 * u(rng), 200 * (u(rng) - 0.5));
+                    ladder[i] = make_lumped('Z', conn, 100 * u(rng), 200 * (u(rng) - 0.5));
                     break;
                 case 1:
-                    ladder[i] = lumped('L', conn, 5 * u(rng) + 0.01);
+                    ladder[i] = make_lumped('L', conn, 5 * u(rng) + 0.01);
                     break;
                 case 2:
-                    ladder[i] = lumped('C', conn, 500 * u(rng) + 1);
+                    ladder[i] = make_lumped('C', conn, 500 * u(rng) + 1);
                     break;
                 case 3:
                     ladder[i] =
-                        line(static_cast<char>('0' + static_cast<int>(u(rng) * 5)), 20 * u(rng),
-                             20 + 100 * u(rng), 0.5 + 0.5 * u(rng), 0.1 * u(rng));
+                        make_line(static_cast<char>('0' + static_cast<int>(u(rng) * 5)),
+                                  20 * u(rng), 20 + 100 * u(rng), 0.5 + 0.5 * u(rng), 0.1 * u(rng));
                     break;
                 default:
-                    ladder[i] = transformer(0.3 + 3 * u(rng));
+                    ladder[i] = make_transformer(0.3 + 3 * u(rng));
                     break;
             }
         }

@@ -11,26 +11,19 @@
 #include "frame/screen_text.h"
 #include "network/recompute.h"
 #include "network/reference_entry.h"
+#include "support/elements.h"
 
 namespace kalvero {
 namespace {
 
 using testing::blank_cell;
+using testing::make_lumped;
 using testing::Program;
 using testing::same_pixels;
 using testing::shows_text;
 
-Element lumped(char type, double value, char conn, double x = 0.0) {
-    Element e;
-    e.type = type;
-    e.value = value;
-    e.conn = conn;
-    e.x_or_zline = x;
-    return e;
-}
-
 const std::initializer_list<Element> kThreeElements = {
-    lumped('L', 0.5, 'S'), lumped('C', 150.0, 'P'), lumped('Z', 20.0, 'S', 15.0)};
+    make_lumped('L', 'S', 0.5), make_lumped('C', 'P', 150.0), make_lumped('Z', 'S', 20.0, 15.0)};
 
 // Start 25 + j10 ohm (Z0 = 50, fo = 10 MHz) and the given elements, drawn.
 struct Network : Program {
@@ -64,7 +57,7 @@ TEST(Tuning, UpThenDownLandsOnValueTimesOneMinusStepSquared) {
         for (const Pair& pair : pairs) {
             for (const double start : {33.0, -2.5, 0.0}) {
                 SCOPED_TRACE("step " + std::to_string(step) + " value " + std::to_string(start));
-                Network n({lumped('Z', 1.0, 'S', 1.0)});
+                Network n({make_lumped('Z', 'S', 1.0, 1.0)});
                 Element& e = n.s.net.element(1);
                 (pair.auxiliary ? e.x_or_zline : e.value) = start;
                 n.s.net.tuning_step = step;
@@ -84,7 +77,7 @@ TEST(Tuning, UpThenDownLandsOnValueTimesOneMinusStepSquared) {
 TEST(Tuning, KeysForAMissingElementDoNothingAtAll) {
     for (const char* key : {"K", ",", "k", ";", "D"}) {
         SCOPED_TRACE(key);
-        Network n({lumped('L', 0.5, 'S'), lumped('C', 150.0, 'P')});
+        Network n({make_lumped('L', 'S', 0.5), make_lumped('C', 'P', 150.0)});
         n.s.painter.print_at(25, 60, "!", 15);  // the status cell is not even cleared
         const Screen screen_before = n.s.screen;
         const NetworkState net_before = n.s.net;
@@ -112,8 +105,8 @@ TEST(Tuning, HeldKeyChangesTheValueAtEveryRepeatAndRecomputesWhenItStops) {
     EXPECT_EQ(n.s.net.network_changed, 0);
     EXPECT_NE(n.s.net.node_gamma(1), node1);
 
-    Network fresh({lumped('L', 0.5 * 1.01 * 1.01 * 1.01, 'S'), lumped('C', 150.0, 'P'),
-                   lumped('Z', 20.0, 'S', 15.0)});
+    Network fresh({make_lumped('L', 'S', 0.5 * 1.01 * 1.01 * 1.01), make_lumped('C', 'P', 150.0),
+                   make_lumped('Z', 'S', 20.0, 15.0)});
     EXPECT_EQ(n.s.net.node_gamma(3), fresh.s.net.node_gamma(3));
     EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, 1, 1, 470, 348));
 }
@@ -123,8 +116,8 @@ TEST(Tuning, TwoElementsTunedBeforeTheRecomputeAreBothRedrawn) {
     // "A" (element 1) then "D" (element 3) with no empty poll between them.
     n.type("A D");
     EXPECT_EQ(n.s.net.network_changed, 0);
-    Network fresh({lumped('L', 0.5 * 1.01, 'S'), lumped('C', 150.0, 'P'),
-                   lumped('Z', 20.0 * 1.01, 'S', 15.0)});
+    Network fresh({make_lumped('L', 'S', 0.5 * 1.01), make_lumped('C', 'P', 150.0),
+                   make_lumped('Z', 'S', 20.0 * 1.01, 15.0)});
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(n.s.net.node_gamma(i), fresh.s.net.node_gamma(i)) << i;
     EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, 1, 1, 470, 348));
 
