@@ -447,7 +447,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
             }
             break;
         case SDL_RENDER_DEVICE_RESET:
-            if (!create_texture()) quit_ = true;
+            if (renderer_ && !create_texture()) quit_ = true;
             window_dirty_ = true;
             break;
         case SDL_RENDER_TARGETS_RESET:
