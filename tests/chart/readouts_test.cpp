@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/numbers.h"
-#include "entry/screen_cells.h"
 #include "network/network_fixture.h"
+#include "support/screen_text.h"
 
 namespace kalvero::testing {
 namespace {

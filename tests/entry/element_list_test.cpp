@@ -7,8 +7,8 @@
 
 #include "chart/locus.h"
 #include "entry/program_fixture.h"
-#include "frame/screen_text.h"
 #include "network/recompute.h"
+#include "support/screen_text.h"
 
 namespace kalvero {
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <map>
 
-#include "entry/screen_cells.h"
 #include "support/harness.h"
+#include "support/screen_text.h"
 
 namespace kalvero {
 namespace {

@@ -73,12 +73,4 @@ inline bool start_marker_at(const State& s, int x, int y) {
     return true;
 }
 
-// Every pixel of the text cell at (row, column) is 0: a printed blank.
-inline bool blank_cell(const Screen& screen, int row, int column) {
-    for (int y = (row - 1) * Screen::kCellHeight; y < row * Screen::kCellHeight; ++y)
-        for (int x = (column - 1) * Screen::kCellWidth; x < column * Screen::kCellWidth; ++x)
-            if (screen.pixel(x, y) != 0) return false;
-    return true;
-}
-
 }  // namespace kalvero::testing

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "entry/program_fixture.h"
-#include "frame/screen_text.h"
+#include "support/screen_text.h"
 
 namespace kalvero {
 namespace {

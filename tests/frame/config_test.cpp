@@ -8,9 +8,9 @@
 #include <fstream>
 #include <functional>
 
-#include "entry/screen_cells.h"
 #include "frame/frame.h"
 #include "support/harness.h"
+#include "support/screen_text.h"
 
 namespace kalvero {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "chart/chart.h"
-#include "frame/screen_text.h"
 #include "support/harness.h"
+#include "support/screen_text.h"
 
 namespace kalvero {
 namespace {

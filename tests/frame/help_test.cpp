@@ -7,8 +7,8 @@
 
 #include "chart/chart.h"
 #include "frame/frame.h"
-#include "frame/screen_text.h"
 #include "support/harness.h"
+#include "support/screen_text.h"
 
 namespace kalvero {
 namespace {

@@ -5,8 +5,8 @@
 #include <complex>
 #include <numbers>
 
-#include "entry/screen_cells.h"
 #include "network/network_fixture.h"
+#include "support/screen_text.h"
 
 namespace kalvero::testing {
 namespace {

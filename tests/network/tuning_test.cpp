@@ -8,10 +8,10 @@
 
 #include "entry/element_list.h"
 #include "entry/program_fixture.h"
-#include "frame/screen_text.h"
 #include "network/recompute.h"
 #include "network/reference_entry.h"
 #include "support/elements.h"
+#include "support/screen_text.h"
 
 namespace kalvero {
 namespace {

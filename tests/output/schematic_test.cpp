@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "frame/screen_text.h"
 #include "support/golden.h"
 #include "support/harness.h"
+#include "support/screen_text.h"
 
 namespace kalvero {
 namespace {
