@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "chart/chart.h"
 #include "chart_fixture.h"
 #include "chart_picture_lib.h"
+#include "support/temp_dir.h"
 
 namespace kalvero {
 namespace {
@@ -163,18 +163,10 @@ TEST(ChartPicture, OutOfRangeWordsAreSkipped) {
 
 class PictureFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kalvero-chart-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     // A file with the given header fields and `words` data words 1, 2, 3, ...
     std::filesystem::path write(const std::string& name, std::uint8_t signature, int declared_bytes,
                                 int words, bool odd_byte = false) {
-        const auto path = dir_ / name;
+        const auto path = dir_.path() / name;
         std::ofstream out(path, std::ios::binary);
         const char header[] = {static_cast<char>(signature),
                                0,
@@ -199,7 +191,7 @@ class PictureFiles : public ::testing::Test {
         return p;
     }
 
-    std::filesystem::path dir_;
+    testing::TempDir dir_;
 };
 
 TEST_F(PictureFiles, ShortFileFillsOnlyTheWordsItReaches) {
@@ -229,38 +221,29 @@ TEST_F(PictureFiles, ForeignOrTruncatedHeaderLoadsNothing) {
     EXPECT_TRUE(load_chart_picture_file(p, write("foreign.pic", 0xFE, 64206, 100)));
     EXPECT_EQ(p.words, prefilled().words);
 
-    const auto stub = dir_ / "stub.pic";
+    const auto stub = dir_.path() / "stub.pic";
     std::ofstream(stub, std::ios::binary).write("\xFD\x00\x00", 3);
     EXPECT_TRUE(load_chart_picture_file(p, stub));
     EXPECT_EQ(p.words, prefilled().words);
 
-    EXPECT_FALSE(load_chart_picture_file(p, dir_ / "missing.pic"));
+    EXPECT_FALSE(load_chart_picture_file(p, dir_.path() / "missing.pic"));
     EXPECT_EQ(p.words, prefilled().words);
 }
-
-// Changes the working directory for one scope.
-struct InDirectory {
-    explicit InDirectory(const std::filesystem::path& d) : saved(std::filesystem::current_path()) {
-        std::filesystem::current_path(d);
-    }
-    ~InDirectory() { std::filesystem::current_path(saved); }
-    std::filesystem::path saved;
-};
 
 TEST_F(PictureFiles, CurrentDirectoryComesFirstThenTheInstalledData) {
     write("kvz.pic", 0xFD, 6, 3);
     {
         Harness h;
-        InDirectory in(dir_);
+        testing::CurrentDirectory in(dir_.path());
         load_chart_picture(h.state);
         EXPECT_EQ(h.state.chart.picture.words[2], 3);
         EXPECT_EQ(h.state.chart.picture.words[3], 0);
     }
-    std::filesystem::remove(dir_ / "kvz.pic");
+    std::filesystem::remove(dir_.path() / "kvz.pic");
     {
         // The test program sits in the build directory, beside data/kvz.pic.
         Harness h;
-        InDirectory in(dir_);
+        testing::CurrentDirectory in(dir_.path());
         load_chart_picture(h.state);
         ChartPicture built;
         ASSERT_TRUE(load_chart_picture_file(built, KALVERO_DATA_DIR "/kvz.pic"));

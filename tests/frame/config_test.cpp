@@ -1,9 +1,7 @@
 #include "frame/config.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +9,7 @@
 #include "frame/frame.h"
 #include "support/harness.h"
 #include "support/screen_text.h"
+#include "support/temp_dir.h"
 
 namespace kalvero {
 namespace {
@@ -122,14 +121,9 @@ TEST(ConfigFile, ItemsLimitsAndDefaults) {
 
 // Runs `body` with a fresh empty directory as the current directory.
 void in_temp_dir(const std::function<void(const std::filesystem::path&)>& body) {
-    char pattern[] = "/tmp/kalvero-config-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::filesystem::path dir(pattern);
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    body(dir);
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(dir);
+    const testing::TempDir dir;
+    const testing::CurrentDirectory inside(dir.path());
+    body(dir.path());
 }
 
 TEST(ConfigFile, ReadFromTheCurrentDirectory) {

@@ -1,9 +1,7 @@
 #include "frame/frame.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -12,6 +10,7 @@
 #include "chart/chart.h"
 #include "support/harness.h"
 #include "support/screen_text.h"
+#include "support/temp_dir.h"
 
 namespace kalvero {
 namespace {
@@ -337,28 +336,13 @@ TEST(NewNetwork, DrawsTheSidePanelFrameAndLayerColours) {
 }
 
 // Runs a test inside a fresh directory holding the given kvz.cfg, and leaves it afterwards.
-class InConfigDirectory {
-  public:
+struct InConfigDirectory {
     explicit InConfigDirectory(const std::string& config) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kalvero-frame-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        std::ofstream(dir_ / "kvz.cfg", std::ios::binary) << config;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
+        std::ofstream(dir.file("kvz.cfg"), std::ios::binary) << config;
+        inside.emplace(dir.path());
     }
-    ~InConfigDirectory() {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    InConfigDirectory(const InConfigDirectory&) = delete;
-    InConfigDirectory& operator=(const InConfigDirectory&) = delete;
-
-  private:
-    std::filesystem::path dir_;
-    std::filesystem::path previous_;
+    testing::TempDir dir;
+    std::optional<testing::CurrentDirectory> inside;  // left before `dir` is removed
 };
 
 TEST(StartUp, ShowsTheHelpInTheFrameThenStartsTheFirstNetwork) {
