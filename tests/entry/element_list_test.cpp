@@ -17,11 +17,10 @@ using testing::blank_cell;
 using testing::Program;
 using testing::same_pixels;
 using testing::shows_text;
+using testing::StartedProgram;
 
 // A network with its start at R = 25 + j10 ohm (Z0 = 50, fo = 10 MHz).
-struct Editor : Program {
-    Editor() { type("I I 25 <Enter> X 10 <Enter>"); }
-
+struct Editor : StartedProgram {
     // F8 through the main loop, with the answers that follow it.
     void edit(const std::string& answers) { type("<F8> <Idle> " + answers); }
     void f6(int times = 1) {

@@ -49,6 +49,11 @@ struct Program {
     State& s;
 };
 
+// A new network with its start typed in: 25 + j10 ohm at Z0 = 50 ohm, fo = 10 MHz.
+struct StartedProgram : Program {
+    StartedProgram() { type("I I 25 <Enter> X 10 <Enter>"); }
+};
+
 // Pixels of the chart viewport (screen (1,1)-(470,348)) with both bits of the start
 // marker's colour 12 set, the cursor pixel left out. The grid of layer Z uses bit 0 only.
 inline int marker_coloured_pixels(const State& s) {

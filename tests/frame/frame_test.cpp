@@ -8,15 +8,20 @@
 #include <vector>
 
 #include "chart/chart.h"
+#include "support/elements.h"
 #include "support/harness.h"
+#include "support/network_setup.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
 
 namespace kalvero {
 namespace {
 
+using testing::add_element;
 using testing::Harness;
+using testing::make_lumped;
 using testing::same_pixels;
+using testing::set_new_network;
 using testing::shows_text;
 
 // A network as the main loop finds it: Z0 50 ohm, fo 1 MHz, the start at the chart centre,
@@ -27,11 +32,8 @@ void ready_network(State& s) {
     s.painter.box({0, 0}, {471, 349}, 14);
     s.painter.use_chart_viewport();
     s.frame.function_keys_bound = true;
-    s.net.z0 = 50.0;
-    s.net.fo_mhz = 1.0;
-    s.net.nodes[0] = {0.0, 0.0, true};
-    s.net.elements[1] = Element{.type = 'Z', .value = 50.0, .conn = 'S'};
-    s.net.element_count = 1;
+    set_new_network(s.net, 50.0, 1.0, {0.0, 0.0});
+    add_element(s.net, make_lumped('Z', 'S', 50.0));
     s.net.recompute_from = 1;
     s.net.recompute_to = 1;
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <cstddef>
-
 #include "chart/chart.h"
 #include "chart/chart_fixture.h"
 #include "chart/locus.h"
 #include "network/recompute.h"
 #include "network/rf.h"
 #include "support/elements.h"
+#include "support/network_setup.h"
 
 namespace kalvero::testing {
 
@@ -15,24 +14,14 @@ namespace kalvero::testing {
 // straight into the table the way the editor leaves them.
 struct NetworkFixture : ChartFixture {
     explicit NetworkFixture(Complex start = {0.3, -0.2}, double points_per_arc = 20.0) {
-        NetworkState& n = net();
-        n.z0 = 50.0;
-        n.fo_mhz = 10.0;
-        n.points_per_arc = n.drawn_points_per_arc = points_per_arc;
-        n.nodes[0] = {start.re, start.im, true};
+        set_new_network(net(), 50.0, 10.0, start);
+        net().points_per_arc = net().drawn_points_per_arc = points_per_arc;
     }
     NetworkState& net() { return h.state.net; }
     State& state() { return h.state; }
 
-    void add(const Element& e) {
-        NetworkState& n = net();
-        n.elements[static_cast<std::size_t>(++n.element_count)] = e;
-    }
-    void recompute(int from = 1) {
-        net().recompute_from = from;
-        net().recompute_to = net().element_count;
-        recompute_network(h.state);
-    }
+    void add(const Element& e) { add_element(net(), e); }
+    void recompute(int from = 1) { recompute_elements(h.state, from); }
     // Removes every locus and the end marker, as if the network had never been drawn.
     void erase_everything() {
         if (net().nodes[1].locus_drawn) toggle_end_marker(h.state);

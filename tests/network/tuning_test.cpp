@@ -11,6 +11,7 @@
 #include "network/recompute.h"
 #include "network/reference_entry.h"
 #include "support/elements.h"
+#include "support/network_setup.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
@@ -19,23 +20,21 @@ namespace {
 using testing::blank_cell;
 using testing::make_lumped;
 using testing::Program;
+using testing::recompute_elements;
 using testing::same_pixels;
+using testing::set_elements;
 using testing::shows_text;
+using testing::StartedProgram;
 
 const std::initializer_list<Element> kThreeElements = {
     make_lumped('L', 'S', 0.5), make_lumped('C', 'P', 150.0), make_lumped('Z', 'S', 20.0, 15.0)};
 
 // Start 25 + j10 ohm (Z0 = 50, fo = 10 MHz) and the given elements, drawn.
-struct Network : Program {
+struct Network : StartedProgram {
     explicit Network(std::initializer_list<Element> elements = kThreeElements) {
-        type("I I 25 <Enter> X 10 <Enter>");
-        int k = 0;
-        for (const Element& e : elements) s.net.elements[++k] = e;
-        s.net.element_count = k;
+        set_elements(s.net, elements);
         command([](State& st) {
-            st.net.recompute_from = 1;
-            st.net.recompute_to = st.net.element_count;
-            recompute_network(st);
+            recompute_elements(st);
             for (int i = 1; i <= st.net.element_count; ++i)
                 show_element_line(st, i, ShownValue::main);
         });

@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "support/elements.h"
 #include "support/golden.h"
 #include "support/harness.h"
+#include "support/network_setup.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
@@ -17,24 +19,17 @@ namespace {
 using testing::fill_with_pattern;
 using testing::Harness;
 using testing::same_pixels;
+using testing::set_elements;
 
 constexpr int kWireY = 139;    // signal wire: cell origin y 129 + 10
 constexpr int kReturnY = 209;  // return wire: 129 + 80
 
-Element element(char type, char conn) {
-    Element e;
-    e.type = type;
-    e.value = 1.0;
-    e.conn = conn;
-    return e;
-}
+Element element(char type, char conn) { return testing::make_lumped(type, conn, 1.0); }
 
 // Runs the schematic view of `elements` and keeps the screen as it was while it was up.
 struct Shown {
     explicit Shown(std::initializer_list<Element> elements, const std::string& keys = "<Space>") {
-        int k = 0;
-        for (const Element& e : elements) h.state.net.elements[++k] = e;
-        h.state.net.element_count = k;
+        set_elements(h.state.net, elements);
         h.platform.on_output = [this](OutputKind, const std::string&) { during = h.state.screen; };
         h.keys("<Shot:during> " + keys);
         h.run(schematic_view);
