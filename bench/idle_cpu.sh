@@ -22,17 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses; Xvfb tells us it is ready through -displayfd.
-exec 3<> "$WORK/displayfd" 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    DISPLAY_NUM=$(head -n1 "$WORK/displayfd" 2>/dev/null)
-    [ -n "$DISPLAY_NUM" ] && break
-    sleep 0.1
-done
-[ -n "${DISPLAY_NUM:-}" ] || { echo "idle_cpu: Xvfb did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 2; }
-export DISPLAY=":$DISPLAY_NUM" SDL_AUDIODRIVER=dummy
+. "$(dirname "$(realpath "$0")")/../tools/virtual-display.sh"
+start_virtual_display "$WORK" 1280x1024x24 || { echo "idle_cpu: Xvfb did not start" >&2; exit 2; }
 
 cd "$WORK"
 "$BIN" >"$WORK/app.log" 2>&1 &

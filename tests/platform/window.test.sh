@@ -37,23 +37,9 @@ for tool in Xvfb xdotool "$PY"; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (make deps)"
 done
 
-# A free display number, reported by Xvfb itself once it is ready; the screen is kept as a
-# file so that the test can look at what the window shows.
-mkdir -p "$WORK/fb"
-exec 3<>"$WORK/displayfd"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -fbdir "$WORK/fb" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-DISPLAY_NUM=""
-for _ in $(seq 100); do
-    DISPLAY_NUM=$(head -n1 "$WORK/displayfd" 2>/dev/null)
-    [ -n "$DISPLAY_NUM" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
-    sleep 0.1
-done
-[ -n "$DISPLAY_NUM" ] || fail "Xvfb reported no display"
-export DISPLAY=":$DISPLAY_NUM" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
-unset WAYLAND_DISPLAY
+# The screen is kept as a file so that the test can look at what the window shows.
+. "$SRC/tools/virtual-display.sh"
+start_virtual_display "$WORK" 1600x1200x24 "$WORK/fb" || fail "Xvfb did not start"
 
 # Starts the program in directory $1 with the remaining arguments; sets APP_PID and WID.
 start_program() {
