@@ -149,21 +149,15 @@ std::string plain_text(double v, int max_digits, int exp_digits) {
 
 }  // namespace
 
-double round_half_even(double v) {
-    if (!std::isfinite(v)) return v;
-    const double fl = std::floor(v);
-    const double diff =
-        v - fl;  // exact: below 2^52 the subtraction loses nothing, above it v is whole
-    if (diff > 0.5) return fl + 1;
-    if (diff < 0.5) return fl;
-    return std::fmod(fl, 2.0) == 0 ? fl : fl + 1;
-}
+// std::rint rounds in the current rounding mode: the default one, to nearest with halves to
+// even, is the only one the program uses.
+double round_half_even(double v) { return std::rint(v); }
 
 std::optional<int> round_to_int16(double v) {
-    if (!std::isfinite(v)) return std::nullopt;
-    const double r = round_half_even(v);
-    if (r < -32768.0 || r > 32767.0) return std::nullopt;
-    return static_cast<int>(r);
+    // Exactly the values in [-32768.5, 32767.5) round into -32768..32767 (a half to even);
+    // NaN fails the comparison as well.
+    if (!(v >= -32768.5 && v < 32767.5)) return std::nullopt;
+    return static_cast<int>(std::rint(v));
 }
 
 NumberRead read_number_prefix(std::string_view t) {
