@@ -14,13 +14,17 @@ namespace {
 
 [[nodiscard]] bool element_column(int element) { return element >= 1 && element < kElementSlots; }
 
-// The pixel nearest to viewport (x, y). A coordinate that is not finite or not a 16-bit
-// number gives no pixel; a pixel off the screen is skipped later by invert_pixel.
+// Whether round_to_int16(v) has a value: exactly the v in [-32768.5, 32767.5), never NaN.
+[[nodiscard]] bool rounds_into_int16(double v) { return v >= -32768.5 && v < 32767.5; }
+
+// The pixel nearest to viewport (x, y), rounded as round_to_int16 rounds. A coordinate that is
+// not finite or not a 16-bit number gives no pixel; a pixel off the screen is skipped later by
+// invert_pixel. Every plotted point comes through here, and a std::optional returned from
+// another file costs more than the rounding itself, so the test is made here on the doubles.
 [[nodiscard]] LocusPixel nearest_pixel(double x, double y) {
-    const std::optional<int> px = round_to_int16(x);
-    const std::optional<int> py = round_to_int16(y);
-    if (!px || !py) return {};
-    return {static_cast<std::int16_t>(*px), static_cast<std::int16_t>(*py), true};
+    if (!rounds_into_int16(x) || !rounds_into_int16(y)) return {};
+    return {static_cast<std::int16_t>(round_half_even(x)),
+            static_cast<std::int16_t>(round_half_even(y)), true};
 }
 
 void invert_locus_pixel(State& s, LocusPixel p) {
@@ -39,15 +43,16 @@ void plot_locus_point(State& s, int element, int point, Complex gamma) {
     if (!element_column(element) || point < 1 || point > kMaxPointsPerArc) return;
     NetworkState& net = s.net;
     const auto slot = static_cast<std::size_t>(element);
+    const auto row = static_cast<std::size_t>(point);
     const Complex v = gamma_to_viewport(gamma);
-    const LocusPixel pixel = nearest_pixel(v.re, v.im);
-    invert_locus_pixel(s, pixel);
-    auto& column = net.locus_store[slot];
-    column[static_cast<std::size_t>(2 * point)] = v.re;
-    column[static_cast<std::size_t>(2 * point + 1)] = v.im;
     // The stored coordinates rounded once, so that the erase inverts exactly these pixels
     // without rounding them again.
-    net.locus_pixels[slot][static_cast<std::size_t>(point)] = pixel;
+    const LocusPixel pixel = nearest_pixel(v.re, v.im);
+    net.locus_pixels[slot][row] = pixel;
+    invert_locus_pixel(s, pixel);
+    auto& column = net.locus_store[slot];
+    column[2 * row] = v.re;
+    column[2 * row + 1] = v.im;
     // Points arrive in order 1..N, so after the last one this is N.
     net.locus_points_drawn[slot] = point;
     net.end_pixel = v;

@@ -26,12 +26,6 @@ void Screen::set_pixel(int x, int y, std::uint8_t index) {
     ++changes_;
 }
 
-void Screen::xor_pixel(int x, int y, std::uint8_t mask) {
-    if (!contains(x, y)) return;
-    pixels_[static_cast<std::size_t>(y) * kWidth + x] ^= (mask & 15);
-    ++changes_;
-}
-
 void Screen::set_palette_entry(int index, int ega_colour) {
     if (index < 0 || index > 15 || ega_colour < 0 || ega_colour > 63) return;
     palette_[index] = static_cast<std::uint8_t>(ega_colour);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -36,8 +37,13 @@ public:
     // Pixels outside the screen read as 0 and ignore writes.
     [[nodiscard]] std::uint8_t pixel(int x, int y) const;
     void set_pixel(int x, int y, std::uint8_t index);
-    // The one place where colour indices are combined by exclusive-or.
-    void xor_pixel(int x, int y, std::uint8_t mask);
+    // The one place where colour indices are combined by exclusive-or. Inline: every locus
+    // point drawn or erased comes here.
+    void xor_pixel(int x, int y, std::uint8_t mask) {
+        if (!contains(x, y)) return;
+        pixels_[static_cast<std::size_t>(y) * kWidth + x] ^= (mask & 15);
+        ++changes_;
+    }
 
     [[nodiscard]] const std::array<std::uint8_t, 16>& palette() const { return palette_; }
     // An index outside 0..15 or a colour outside 0..63 leaves the palette unchanged.
