@@ -1,6 +1,7 @@
 #include "network/recompute.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "chart/locus.h"
@@ -33,12 +34,15 @@ void recompute_network(State& s) {
         const rf::ElementStep step = rf::make_element_step(net.elements[slot], conditions);
         const rf::PreparedStep prepared =
             rf::prepare_step(step, rf::nudge_node_input(net.node_gamma(i - 1)));
-        Complex g{};
+        // The whole locus first, then the plotting: the points do not depend on one another,
+        // and their arithmetic overlaps best with no drawing call between them.
+        std::array<Complex, kMaxPointsPerArc + 1> points{};  // points[p], p = 1..n
         for (int p = 1; p <= n; ++p) {
             const double t = static_cast<double>(p) / n;  // 1/N .. 1
-            g = rf::step_gamma(prepared, t);
-            plot_locus_point(s, i, p, g);
+            points[static_cast<std::size_t>(p)] = rf::step_gamma(prepared, t);
         }
+        for (int p = 1; p <= n; ++p) plot_locus_point(s, i, p, points[static_cast<std::size_t>(p)]);
+        const Complex g = points[static_cast<std::size_t>(n)];
         node.gamma_re = g.re;
         node.gamma_im = g.im;
         net.end_gamma = g;

@@ -146,12 +146,9 @@ PreparedStep prepare_step(const ElementStep& step, Complex input_gamma) {
 Complex line_tanh(double alpha, double beta0, double length_m) {
     const double a2 = 2.0 * alpha * length_m;  // neper, both ways
     const double b2 = 2.0 * beta0 * length_m;  // radian, both ways
-    double ep = 1.0;
-    double em = 1.0;
-    if (a2 != 0.0) {
-        ep = std::exp(a2);
-        em = std::exp(-a2);
-    }
+    // One exponential per point: e^(-2αle) = 1 / e^(2αle). A lossless line needs none.
+    const double ep = a2 != 0.0 ? std::exp(a2) : 1.0;
+    const double em = 1.0 / ep;
     const double d = (em + ep) / 2.0 + std::cos(b2);
     return {(ep - em) / (2.0 * d), std::sin(b2) / d};
 }
