@@ -154,6 +154,10 @@ std::string ask_one_key(State& s, std::string_view question, std::optional<Point
     return key;
 }
 
+namespace {
+constexpr std::int64_t kConfirmPhaseMs = 500;
+}  // namespace
+
 std::string confirm_prompt(State& s) {
     Painter& p = s.painter;
     save_message_area(s);
@@ -161,7 +165,14 @@ std::string confirm_prompt(State& s) {
     p.print_at(22, 60, s.texts().txt_confirm_prompt);
     const std::string blink_line = std::string(8, ' ') + kBlock + std::string(9, ' ');
     std::string key;
+    // A phase is 1000 polls; where polls are paced by time (the window rests between idle
+    // polls) it is a fixed time instead, so the prompt gives up after 100 s, not minutes.
     auto wait_a_while = [&] {
+        if (s.platform.blinks_by_time()) {
+            const std::int64_t end = s.platform.now_ms() + kConfirmPhaseMs;
+            while (key.empty() && s.platform.now_ms() < end) key = s.platform.poll_key();
+            return;
+        }
         for (int poll = 0; poll < 1000 && key.empty(); ++poll) key = s.platform.poll_key();
     };
     for (int cycle = 0; cycle < 100 && key.empty(); ++cycle) {

@@ -18,7 +18,6 @@ namespace kalvero {
 struct FrameState {
     int cursor_moved = 0;
     bool quit_confirmed = false;
-    bool restart_requested = false;
     bool function_keys_bound = false;  // F1..F10 run from the first new network on
     std::array<Block, 3> chart_area_image;  // rows 0-116, 117-232, 233-348 of x 0..470
     bool line_legend_shown = false;  // the band under the line-connection legend is saved

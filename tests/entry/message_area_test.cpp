@@ -309,6 +309,33 @@ TEST(MessageArea, ConfirmPromptShowsCaptionAndBlinkingBlock) {
     EXPECT_EQ(colours["third"], 14);
 }
 
+// Where polls are paced by time, the prompt's phases are half a second each, so an
+// unanswered prompt gives up after 100 s however long a poll takes.
+TEST(MessageArea, TimedConfirmPromptPhasesAreHalfASecond) {
+    {
+        TimedPlatform platform;  // 10 ms per poll
+        platform.append(std::get<std::vector<ScriptItem>>(parse_key_script("<Idle:20000>")));
+        State state(platform);
+        state.language = 'E';
+        EXPECT_EQ(confirm_prompt(state), "");
+        EXPECT_GE(platform.poll_count, 9900u);
+        EXPECT_LE(platform.poll_count, 10200u);
+    }
+    TimedPlatform platform;
+    State state(platform);
+    state.language = 'E';
+    std::map<std::string, std::uint8_t> colours;
+    platform.on_output = [&](OutputKind, const std::string& name) {
+        colours[name] = cell_colour(state.screen, 23, 68);
+    };
+    platform.append(std::get<std::vector<ScriptItem>>(
+        parse_key_script("<Idle:10> <Text:a> <Idle:50> <Text:b> <Idle:50> <Text:c> y")));
+    EXPECT_EQ(confirm_prompt(state), "y");
+    EXPECT_EQ(colours["a"], 14);
+    EXPECT_EQ(colours["b"], 12);
+    EXPECT_EQ(colours["c"], 14);
+}
+
 TEST(MessageArea, BufferFullNoticeAndStatusCell) {
     if (!font_loaded()) GTEST_SKIP() << "the glyph table is empty";
     Harness h;
