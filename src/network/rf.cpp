@@ -146,6 +146,9 @@ PreparedStep prepare_step(const ElementStep& step, Complex input_gamma) {
 Complex line_tanh(double alpha, double beta0, double length_m) {
     const double a2 = 2.0 * alpha * length_m;  // neper, both ways
     const double b2 = 2.0 * beta0 * length_m;  // radian, both ways
+    // So long a lossy line that e^(2αle) overflows: tanh has reached ±1 to the last bit,
+    // and the line looks like its own impedance (the written form would give inf / inf).
+    if (std::fabs(a2) > kLongLineNepers) return {std::copysign(1.0, a2), 0.0};
     // One exponential per point: e^(-2αle) = 1 / e^(2αle). A lossless line needs none.
     const double ep = a2 != 0.0 ? std::exp(a2) : 1.0;
     const double em = 1.0 / ep;

@@ -233,6 +233,19 @@ TEST(RfLine, LossyLineAttenuatesTwiceItsLossOnTheWayBack) {
     }
 }
 
+// A lossy line so long that its exponentials overflow shows its own impedance, whatever
+// terminates it, instead of a NaN node; a negative loss goes to the other limit.
+TEST(RfLine, OverlongLossyLineLooksLikeItsOwnImpedance) {
+    const double zline = 75.0;
+    const cd expected = gamma_of_z(cd{zline / kZ0, 0.0});
+    for (cd end : {cd{0.3, 0.2}, cd{-0.9, 0.1}, cd{0.0, 0.0}}) {
+        const cd g = apply(make_line('0', 1e5, zline, 0.66, 1.0), end, 14.2);
+        expect_near(g, expected, 1e-12, "overlong lossy line");
+    }
+    EXPECT_EQ(to_std(line_tanh(-0.5, 1.0, 1e4)), (cd{-1.0, 0.0}));
+    EXPECT_EQ(to_std(line_tanh(0.5, 1.0, 700.0)).real(), 1.0);  // the written form agrees there
+}
+
 TEST(RfLine, TanhFormMatchesComplexTanh) {
     for (double alpha : {0.0, 0.01, 0.3})
         for (double le : {0.3, 1.7, 12.0}) {
