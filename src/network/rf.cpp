@@ -1,6 +1,7 @@
 #include "network/rf.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kalvero::rf {
 
@@ -48,6 +49,10 @@ constexpr double kMicro = 1e-6;  // picofarad x MHz -> siemens needs 1e-6
 }  // namespace
 
 // r + jx = (1 + Γ) / (1 - Γ), dimensionless (Z / Z0).
+namespace {
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+}  // namespace
+
 Complex gamma_to_z(Complex g) {
     const double d = g.im * g.im + (1.0 - g.re) * (1.0 - g.re);
     return {(1.0 - g.re * g.re - g.im * g.im) / d, 2.0 * g.im / d};
@@ -56,18 +61,23 @@ Complex gamma_to_z(Complex g) {
 // g + jb = 1 / (r + jx), dimensionless (Y Z0).
 Complex z_to_y(Complex z) {
     const double s = z.re * z.re + z.im * z.im;
+    if (s == kInfinity) return {0.0, 0.0};  // an unbounded impedance admits nothing
     return {z.re / s, -z.im / s};
 }
 
 // Γ = (z - 1) / (z + 1).
 Complex z_to_gamma(Complex z) {
     const double n = (1.0 + z.re) * (1.0 + z.re) + z.im * z.im;
+    // |z| beyond the double range (a series C or a stub of 0 pF, say) is the open point,
+    // the limit of the formula, rather than inf / inf.
+    if (n == kInfinity) return {1.0, 0.0};
     return {(z.re * z.re + z.im * z.im - 1.0) / n, 2.0 * z.im / n};
 }
 
 // Γ = (1 - y) / (1 + y).
 Complex y_to_gamma(Complex y) {
     const double n = (1.0 + y.re) * (1.0 + y.re) + y.im * y.im;
+    if (n == kInfinity) return {-1.0, 0.0};  // an unbounded admittance is the short point
     return {(1.0 - y.re * y.re - y.im * y.im) / n, -2.0 * y.im / n};
 }
 

@@ -246,6 +246,20 @@ TEST(RfLine, OverlongLossyLineLooksLikeItsOwnImpedance) {
     EXPECT_EQ(to_std(line_tanh(0.5, 1.0, 700.0)).real(), 1.0);  // the written form agrees there
 }
 
+// Elements whose formula divides by zero land on the limit point instead of a NaN node:
+// a series 0 pF is an open circuit, a shunt 0 uH a short; so do impedances and admittances
+// beyond the double range.
+TEST(RfLimits, UnboundedImpedancesAndAdmittancesGoToTheOpenAndShortPoints) {
+    const cd g_prev{0.2, -0.3};
+    expect_near(apply(make_lumped('C', 'S', 0.0), g_prev, 14.2), cd{1.0, 0.0}, 0.0, "series 0 pF");
+    expect_near(apply(make_lumped('L', 'P', 0.0), g_prev, 14.2), cd{-1.0, 0.0}, 0.0, "shunt 0 uH");
+    EXPECT_EQ(to_std(z_to_gamma({1e200, -3e200})), (cd{1.0, 0.0}));
+    EXPECT_EQ(to_std(y_to_gamma({0.5, 1e300})), (cd{-1.0, 0.0}));
+    EXPECT_EQ(to_std(z_to_y({0.0, 1e200})), (cd{0.0, 0.0}));
+    // Large but representable values keep the written form.
+    EXPECT_NEAR(z_to_gamma({1e6, 0.0}).re, (1e6 - 1.0) / (1e6 + 1.0), 1e-15);
+}
+
 TEST(RfLine, TanhFormMatchesComplexTanh) {
     for (double alpha : {0.0, 0.01, 0.3})
         for (double le : {0.3, 1.7, 12.0}) {
