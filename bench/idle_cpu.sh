@@ -11,18 +11,8 @@ for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "idle_cpu: $tool is not installed" >&2; exit 2; }
 done
 
-WORK=$(mktemp -d)
-XVFB_PID=""
-APP_PID=""
-cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
 . "$(dirname "$(realpath "$0")")/../tools/virtual-display.sh"
+
 start_virtual_display "$WORK" 1280x1024x24 || { echo "idle_cpu: Xvfb did not start" >&2; exit 2; }
 
 cd "$WORK"

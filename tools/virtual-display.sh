@@ -1,6 +1,19 @@
-# Sourced by the scripts that run the real window: starts Xvfb on a display number nobody
+# Sourced by the scripts that run the real window. Sourcing it makes a scratch directory
+# WORK, removed on exit together with the program (APP_PID) and Xvfb (XVFB_PID).
+WORK=$(mktemp -d)
+XVFB_PID=""
+APP_PID=""
+cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# start_virtual_display starts Xvfb on a display number nobody
 # uses (Xvfb reports it itself through -displayfd once it is ready), exports DISPLAY and the
-# SDL settings, and sets XVFB_PID. The caller kills XVFB_PID when it is done.
+# SDL settings, and sets XVFB_PID. The exit trap above stops it.
 #   start_virtual_display WORKDIR SCREEN [FBDIR]   (SCREEN like 1280x1024x24)
 # Returns non-zero, with Xvfb's log on stderr, when no display came up.
 start_virtual_display() {

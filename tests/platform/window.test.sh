@@ -21,16 +21,7 @@ fail() {
     exit 1
 }
 
-WORK=$(mktemp -d)
-XVFB_PID=""
-APP_PID=""
-cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+. "$SRC/tools/virtual-display.sh"
 
 # The build machine and CI have these; a missing one is a failure, not a skip.
 for tool in Xvfb xdotool "$PY"; do
@@ -38,7 +29,6 @@ for tool in Xvfb xdotool "$PY"; do
 done
 
 # The screen is kept as a file so that the test can look at what the window shows.
-. "$SRC/tools/virtual-display.sh"
 start_virtual_display "$WORK" 1600x1200x24 "$WORK/fb" || fail "Xvfb did not start"
 
 # Starts the program in directory $1 with the remaining arguments; sets APP_PID and WID.
