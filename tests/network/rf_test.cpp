@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -152,6 +153,10 @@ struct LineCase {
     double vf;
     cd z_prev;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.fo_mhz << " MHz, " << c.zline << " ohm line, vf " << c.vf << ", z " << c.z_prev;
+}
 
 class RfQuarterAndHalfWave : public ::testing::TestWithParam<LineCase> {};
 
