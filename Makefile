@@ -32,6 +32,9 @@ START_KEYS := E <Idle> x 50 <Enter> 14.2 <Enter> <Idle>
 screenshots: build
 	$(BUILD)/kalvero --headless --keys-text "$(START_KEYS) <Shot:docs/chart-start.png>"
 	$(BUILD)/kalvero --headless --keys-text "$(START_KEYS) <F2> <F3> <F4> <Idle> <Shot:docs/chart-all-diagrams.png>"
+	$(BUILD)/kalvero --headless --keys-text "$(START_KEYS) I I 10 <Enter> X 20 <Enter> \
+	  <F8> <Idle> C 280.2 <Enter> S <F8> <Idle> L .2802 <Enter> P <F6> <Idle> <F6> <Idle> <Idle> \
+	  <Shot:docs/example-l-network.png>"
 
 clean:
 	rm -rf $(BUILD)
