@@ -10,6 +10,7 @@
 #include "entry/message_area.h"
 #include "frame/state.h"
 #include "network/recompute.h"
+#include "network/rf.h"
 
 namespace kalvero {
 namespace {
@@ -29,25 +30,15 @@ double inductor_reactance(double fo_mhz, double l_uh) { return kTwoPi * fo_mhz *
 double capacitor_susceptance(double fo_mhz, double c_pf) { return kTwoPi * fo_mhz * c_pf * 1e-6; }
 double inductor_susceptance(double fo_mhz, double l_uh) { return -1.0 / (kTwoPi * fo_mhz * l_uh); }
 
-// The start impedance R + jX (ohm) as a reflection coefficient. A reactance or resistance
-// that is infinite (a capacitance of 0) or so large that the squares overflow is an open
-// circuit: its limit, Gamma = 1, is used rather than the NaN the quotient would give.
+// The start impedance R + jX (ohm) and admittance G + jB (siemens) as reflection
+// coefficients, through the engine's conversions: an infinite reactance (a capacitance of 0
+// in series) lands on the open point, an infinite susceptance (an inductance of 0 in
+// parallel) on the short.
 Complex impedance_gamma(double r_ohm, double x_ohm, double z0) {
-    const double r = r_ohm / z0, x = x_ohm / z0;
-    const double n = (1.0 + r) * (1.0 + r) + x * x;
-    const Complex g{(r * r + x * x - 1.0) / n, 2.0 * x / n};
-    if (std::isfinite(g.re) && std::isfinite(g.im)) return g;
-    return {1.0, 0.0};
+    return rf::z_to_gamma({r_ohm / z0, x_ohm / z0});
 }
-
-// The start admittance G + jB (siemens); an infinite admittance (an inductance of 0 in
-// parallel) is the short circuit, Gamma = -1.
 Complex admittance_gamma(double g_s, double b_s, double z0) {
-    const double g = g_s * z0, b = b_s * z0;
-    const double n = (1.0 + g) * (1.0 + g) + b * b;
-    const Complex gamma{-(g * g + b * b - 1.0) / n, -2.0 * b / n};
-    if (std::isfinite(gamma.re) && std::isfinite(gamma.im)) return gamma;
-    return {-1.0, 0.0};
+    return rf::y_to_gamma({g_s * z0, b_s * z0});
 }
 
 // Node 0 of the typed start entries at the current fo (modes 1 to 5).
