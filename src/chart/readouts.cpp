@@ -34,60 +34,45 @@ void refresh_values(State& s) {
 // Rows 3 to 7, 10 and 11, from s.readouts. A mode other than 1 or 2 shows variant 0.
 void print_upper(State& s) {
     const ReadoutValues& v = s.readouts;
-    const double g = nudge_for_display(v.g_shown);
-    const double b = nudge_for_display(v.b_shown);
-    const double r = nudge_for_display(v.r);
-    const double x = nudge_for_display(v.x);
-    const double q = nudge_for_display(v.q);
-    const double z = nudge_for_display(v.z_mag);
-    const double swr = nudge_for_display(v.swr);
-    const double lp = nudge_for_display(v.lp);
-    const double cp = nudge_for_display(v.cp);
-    const double ls = nudge_for_display(v.ls);
-    const double cs = nudge_for_display(v.cs);
     const int mode = s.net.upper_readout_mode;
 
-    print_line(s, 6, " G = ", g);
+    print_line(s, 6, " G = ", nudge_for_display(v.g_shown));
     if (mode == 1)
-        print_line(s, 7, " Cp= ", cp);
+        print_line(s, 7, " Cp= ", nudge_for_display(v.cp));
     else if (mode == 2)
-        print_line(s, 7, " Lp= ", lp);
+        print_line(s, 7, " Lp= ", nudge_for_display(v.lp));
     else
-        print_line(s, 7, " B = ", b);
-    print_line(s, 3, " R = ", r);
+        print_line(s, 7, " B = ", nudge_for_display(v.b_shown));
+    print_line(s, 3, " R = ", nudge_for_display(v.r));
     if (mode == 1)
-        print_line(s, 4, " Cs= ", cs);
+        print_line(s, 4, " Cs= ", nudge_for_display(v.cs));
     else if (mode == 2)
-        print_line(s, 4, " Ls= ", ls);
+        print_line(s, 4, " Ls= ", nudge_for_display(v.ls));
     else
-        print_line(s, 4, " X = ", x);
-    print_line(s, 10, "  Q= ", q);
-    print_line(s, 11, s.texts().txt_swr_label, swr);
-    print_line(s, 5, "|z|= ", z);
+        print_line(s, 4, " X = ", nudge_for_display(v.x));
+    print_line(s, 10, "  Q= ", nudge_for_display(v.q));
+    print_line(s, 11, s.texts().txt_swr_label, nudge_for_display(v.swr));
+    print_line(s, 5, "|z|= ", nudge_for_display(v.z_mag));
 }
 
 // Rows 8 and 9, from s.readouts and copies of readout_gamma.
 void print_lower(State& s) {
     const ReadoutValues& v = s.readouts;
-    const double loss = nudge_if_nine(rf::return_loss_db(v.gamma_mag), 7, kReturnLossNudge);
-    const double mag = nudge_for_display(v.gamma_mag);
-    const double phi = nudge_for_display(v.phi_deg);
-    const double re = nudge_for_display(s.net.readout_gamma.re);
-    const double im = nudge_for_display(s.net.readout_gamma.im);
     constexpr std::string_view kPhaseTail = "      ";
 
     switch (s.net.lower_readout_mode) {
         case 1:
-            print_line(s, 8, "Rer= ", re);
-            print_line(s, 9, "Imr= ", im);
+            print_line(s, 8, "Rer= ", nudge_for_display(s.net.readout_gamma.re));
+            print_line(s, 9, "Imr= ", nudge_for_display(s.net.readout_gamma.im));
             break;
         case 2:
-            print_line(s, 8, " dB= ", loss, kReturnLossPicture);
-            print_line(s, 9, "phi= ", phi, kPhasePicture, kPhaseTail);
+            print_line(s, 8, " dB= ", nudge_if_nine(v.return_loss_db, 7, kReturnLossNudge),
+                       kReturnLossPicture);
+            print_line(s, 9, "phi= ", nudge_for_display(v.phi_deg), kPhasePicture, kPhaseTail);
             break;
         default:
-            print_line(s, 8, "|r|= ", mag);
-            print_line(s, 9, "phi= ", phi, kPhasePicture, kPhaseTail);
+            print_line(s, 8, "|r|= ", nudge_for_display(v.gamma_mag));
+            print_line(s, 9, "phi= ", nudge_for_display(v.phi_deg), kPhasePicture, kPhaseTail);
             break;
     }
 }
