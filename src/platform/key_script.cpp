@@ -15,8 +15,6 @@ ScriptItem key_item(std::string key) {
     return item;
 }
 
-std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
-
 const std::map<std::string, std::string, std::less<>>& named_keys() {
     static const std::map<std::string, std::string, std::less<>> keys = {
         {"Enter", "\r"},
@@ -26,16 +24,16 @@ const std::map<std::string, std::string, std::less<>>& named_keys() {
         {"Space", " "},
         {"Lt", "<"},
         {"Gt", ">"},
-        {"Up", extended(scan::kUp)},
-        {"Down", extended(scan::kDown)},
-        {"Left", extended(scan::kLeft)},
-        {"Right", extended(scan::kRight)},
-        {"Home", extended(scan::kHome)},
-        {"End", extended(scan::kEnd)},
-        {"PgUp", extended(scan::kPgUp)},
-        {"PgDn", extended(scan::kPgDn)},
-        {"Ins", extended(scan::kIns)},
-        {"Del", extended(scan::kDel)},
+        {"Up", extended_key(scan::kUp)},
+        {"Down", extended_key(scan::kDown)},
+        {"Left", extended_key(scan::kLeft)},
+        {"Right", extended_key(scan::kRight)},
+        {"Home", extended_key(scan::kHome)},
+        {"End", extended_key(scan::kEnd)},
+        {"PgUp", extended_key(scan::kPgUp)},
+        {"PgDn", extended_key(scan::kPgDn)},
+        {"Ins", extended_key(scan::kIns)},
+        {"Del", extended_key(scan::kDel)},
     };
     return keys;
 }

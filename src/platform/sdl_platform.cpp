@@ -40,12 +40,6 @@ constexpr double kBeepAmplitude = 0.2;
 // The audio device is opened for a beep and closed once it has been quiet this long.
 constexpr std::int64_t kAudioIdleCloseMs = 2000;
 
-std::string extended_key(int scan_code) {
-    std::string key(1, '\0');
-    key.push_back(static_cast<char>(scan_code));
-    return key;
-}
-
 // Extended keys by physical key; the keypad's navigation keys count when Num Lock is off.
 int scan_code_of(SDL_Scancode sc, Uint16 mod) {
     switch (sc) {
