@@ -206,13 +206,6 @@ Match dispatch_key(State& s, const std::string& key) {
 
 }  // namespace
 
-std::string wait_for_any_key(State& s) {
-    for (;;) {
-        std::string key = s.platform.poll_key();
-        if (!key.empty()) return key;
-    }
-}
-
 void service_function_keys(State& s) {
     if (!s.frame.function_keys_bound) return;
     while (const int key = s.platform.take_function_key()) {
@@ -263,7 +256,7 @@ void start_up(State& s) {
     step(s, [&] {
         s.platform.beep();
         s.painter.print_at(24, 2, s.texts().txt_press_key);
-        (void)wait_for_any_key(s);
+        wait_for_key(s);
     });
     start_new_network(s);
 }

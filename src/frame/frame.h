@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace kalvero {
 
 struct State;
@@ -15,8 +13,6 @@ void main_loop_pass(State& s);
 // Runs the handler of every pending function-key press, once per press, as soon as the
 // keys are bound; until then the presses stay pending.
 void service_function_keys(State& s);
-// Polls until a key arrives and returns it (the frame's own "press a key" waits).
-std::string wait_for_any_key(State& s);
 
 // Configuration and language.
 void read_configuration(State& s);

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "frame/frame.h"
+#include "entry/message_area.h"
 #include "frame/state.h"
 
 namespace kalvero {
@@ -115,7 +115,7 @@ void help_command(State& s) {
     save_chart_area(s);
     show_help_screen(s);
     s.painter.print_at(24, 15, s.texts().txt_exit_prompt);
-    (void)wait_for_any_key(s);
+    wait_for_key(s);
     s.painter.use_full_screen();
     restore_chart_area(s);
     s.painter.use_chart_viewport();
