@@ -43,15 +43,18 @@ bool run(State& s) {
     return true;
 }
 
+// One output; false, after saying why, when it cannot be written.
+bool write_output(const State& s, OutputKind kind, const std::string& path) {
+    const OutputResult r = write_program_output(s, kind, path);
+    if (!r) complain(r.error);
+    return r.ok;
+}
+
 // The outputs the command line asked for, once the program has ended.
 bool write_final_outputs(const CommandLine& cl, const State& s) {
     bool ok = true;
     auto write = [&](OutputKind kind, const std::string& path) {
-        if (path.empty()) return;
-        if (auto r = write_program_output(s, kind, path); !r) {
-            complain(r.error);
-            ok = false;
-        }
+        if (!path.empty()) ok = write_output(s, kind, path) && ok;
     };
     write(OutputKind::screenshot, cl.screenshot_path);
     write(OutputKind::text, cl.text_path);
@@ -83,10 +86,7 @@ int run_headless(const CommandLine& cl) {
     auto state = std::make_unique<State>(platform);
     bool ok = true;
     platform.on_output = [&](OutputKind kind, const std::string& path) {
-        if (auto r = write_program_output(*state, kind, path); !r) {
-            complain(r.error);
-            ok = false;
-        }
+        ok = write_output(*state, kind, path) && ok;
     };
     ok = run(*state) && ok;
     ok = write_final_outputs(cl, *state) && ok;
