@@ -92,7 +92,6 @@ LineParameters ask_line_parameters(State& s) {
 }
 
 void finish_edit(State& s) {
-    s.painter.use_full_screen();
     if (s.entry.message_area_restore_enabled == 1) restore_message_area(s);
     s.painter.use_chart_viewport();
 }

@@ -111,12 +111,10 @@ void show_help_screen(State& s) {
 }
 
 void help_command(State& s) {
-    s.painter.use_full_screen();
     save_chart_area(s);
     show_help_screen(s);
     s.painter.print_at(24, 15, s.texts().txt_exit_prompt);
     wait_for_key(s);
-    s.painter.use_full_screen();
     restore_chart_area(s);
     s.painter.use_chart_viewport();
 }
