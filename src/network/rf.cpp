@@ -8,6 +8,7 @@ namespace kalvero::rf {
 namespace {
 
 constexpr double kMicro = 1e-6;  // picofarad x MHz -> siemens needs 1e-6
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 [[nodiscard]] Complex scaled(Complex v, double f) { return {v.re * f, v.im * f}; }
 [[nodiscard]] Complex added(Complex a, Complex b) { return {a.re + b.re, a.im + b.im}; }
@@ -49,10 +50,6 @@ constexpr double kMicro = 1e-6;  // picofarad x MHz -> siemens needs 1e-6
 }  // namespace
 
 // r + jx = (1 + Γ) / (1 - Γ), dimensionless (Z / Z0).
-namespace {
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-}  // namespace
-
 Complex gamma_to_z(Complex g) {
     const double d = g.im * g.im + (1.0 - g.re) * (1.0 - g.re);
     return {(1.0 - g.re * g.re - g.im * g.im) / d, 2.0 * g.im / d};
