@@ -1,11 +1,8 @@
 #include "frame/state_dump.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 
 #include "frame/state.h"
 
@@ -203,13 +200,7 @@ std::string json_text(const json& j) {
 }
 
 OutputResult write_state_json(const State& s, const std::string& path) {
-    const std::string text = json_text(state_to_json(s));
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) return OutputResult::failure("cannot write " + path + ": " + std::strerror(errno));
-    f << text;
-    f.close();
-    if (!f) return OutputResult::failure("cannot write " + path + ": " + std::strerror(errno));
-    return OutputResult::success();
+    return write_text_file(path, json_text(state_to_json(s)));
 }
 
 }  // namespace kalvero

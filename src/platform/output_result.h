@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kalvero {
 
@@ -15,5 +16,8 @@ struct [[nodiscard]] OutputResult {
     }
     explicit operator bool() const { return ok; }
 };
+
+// `text` as the whole content of the file at `path`, byte for byte.
+OutputResult write_text_file(const std::string& path, std::string_view text);
 
 }  // namespace kalvero

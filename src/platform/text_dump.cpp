@@ -1,8 +1,5 @@
 #include "platform/text_dump.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <map>
 
 #include "platform/font.h"
@@ -79,12 +76,9 @@ std::vector<std::string> screen_to_text(const Screen& screen) {
 }
 
 OutputResult write_text_dump(const Screen& screen, const std::string& path) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) return OutputResult::failure("cannot write " + path + ": " + std::strerror(errno));
-    for (const auto& line : screen_to_text(screen)) f << line << '\n';
-    f.close();
-    if (!f) return OutputResult::failure("cannot write " + path + ": " + std::strerror(errno));
-    return OutputResult::success();
+    std::string text;
+    for (const auto& line : screen_to_text(screen)) text += line + '\n';
+    return write_text_file(path, text);
 }
 
 }  // namespace kalvero
