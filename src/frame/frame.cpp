@@ -239,7 +239,6 @@ void start_up(State& s) {
     step(s, [&] {
         s.net.points_per_arc = s.config.default_points_per_arc;
         s.net.drawn_points_per_arc = s.config.default_points_per_arc;
-        s.net.light_speed = s.config.light_speed;
     });
     // The frame alone, without re-initialising the mode: the help stands inside it.
     step(s, [&] {
