@@ -26,13 +26,12 @@ public:
     int take_function_key() override;
     void set_key_repeat(int rate_code) override { key_repeat_codes.push_back(rate_code); }
     void printer_write(std::span<const std::uint8_t> bytes) override;
-    void end_print_job() override { ++print_jobs; }
+    void end_print_job() override {}
 
     // Called when the poll reaches a <Shot:>, <Text:> or <State:> token.
     std::function<void(OutputKind, const std::string& path)> on_output;
 
     std::vector<std::uint8_t> printed;
-    int print_jobs = 0;
     std::vector<int> key_repeat_codes;
     std::uint64_t poll_count = 0;
 

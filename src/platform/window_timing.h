@@ -21,7 +21,6 @@ class TypematicRepeater {
     void set_code(int code) { period_ms_ = typematic_period_ms(code); }
     void press(std::int64_t now_ms);
     void release() { held_ = false; }
-    [[nodiscard]] bool held() const { return held_; }
     // Repeats that fell due up to now_ms; the schedule moves past them.
     [[nodiscard]] int take_due(std::int64_t now_ms);
     // Milliseconds until the next repeat (0 when one is due), or -1 when no key is held.

@@ -61,10 +61,6 @@ inline ::testing::AssertionResult matches_golden(const Screen& screen,
            << (written ? "the screen is in " + actual_path : written.error);
 }
 
-inline void expect_matches_golden(const Screen& screen, const std::string& golden_path) {
-    EXPECT_TRUE(matches_golden(screen, golden_path));
-}
-
 }  // namespace kalvero::testing
 
 #define EXPECT_MATCHES_GOLDEN(screen, golden_path) \
