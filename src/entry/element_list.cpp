@@ -243,15 +243,9 @@ void select_readout_row(State& s) {
 void toggle_autotune_exclusion(State& s) {
     const int row = s.net.readout_row;
     if (row < 1 || row > kMaxElements) return;
-    print_at(s, text_row_of(row), kExclusionColumn, " ");
     int& flag = s.entry.autotune_excluded[static_cast<std::size_t>(row)];
-    if (flag == 0) {
-        flag = 1;
-        s.painter.print_at(text_row_of(row), kExclusionColumn, "X", kLightRed);
-    } else {
-        flag = 0;
-        s.painter.print_at(text_row_of(row), kExclusionColumn, " ", kLightRed);
-    }
+    flag = flag == 0 ? 1 : 0;
+    s.painter.print_at(text_row_of(row), kExclusionColumn, flag == 1 ? "X" : " ", kLightRed);
     s.painter.set_colour(kWhite);
     int count = 0;
     for (int slot = 1; slot <= kMaxElements; ++slot)
