@@ -14,6 +14,7 @@ constexpr std::uint8_t kYellow = 14;
 constexpr std::uint8_t kWhite = 15;
 constexpr Point kMessageBoxTopLeft{472, 294};
 constexpr Point kMessageBoxBottomRight{639, 322};
+constexpr std::int64_t kConfirmPhaseMs = 500;  // one blink phase of the yes/no prompt
 
 // The field's cursor block: light red, then yellow, in two equal phases. Counted in polls
 // (150 each), or by the platform clock when the front end blinks by time.
@@ -154,10 +155,6 @@ std::string ask_one_key(State& s, std::string_view question, std::optional<Point
     return key;
 }
 
-namespace {
-constexpr std::int64_t kConfirmPhaseMs = 500;
-}  // namespace
-
 std::string confirm_prompt(State& s) {
     Painter& p = s.painter;
     save_message_area(s);
@@ -198,9 +195,6 @@ void show_buffer_full(State& s) {
     s.platform.wait_seconds(2);
 }
 
-void clear_status_cell(State& s) {
-    s.painter.print_at(25, 60, " ");
-    s.painter.print_at(25, 60, " ");
-}
+void clear_status_cell(State& s) { s.painter.print_at(25, 60, " "); }
 
 }  // namespace kalvero
