@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -55,32 +56,6 @@ std::optional<std::vector<std::uint8_t>> read_gz_file(const char* path, std::str
 std::uint32_t le32(const std::vector<std::uint8_t>& d, std::size_t at) {
     return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) |
            (static_cast<std::uint32_t>(d[at + 3]) << 24);
-}
-
-// One UTF-8 character from d[at..end), or nullopt on a malformed sequence.
-std::optional<char32_t> utf8_at(const std::vector<std::uint8_t>& d, std::size_t& at,
-                                std::size_t end) {
-    const std::uint8_t b0 = d[at];
-    int extra = 0;
-    char32_t c = 0;
-    if (b0 < 0x80) {
-        c = b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        c = b0 & 0x1F, extra = 1;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        c = b0 & 0x0F, extra = 2;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        c = b0 & 0x07, extra = 3;
-    } else {
-        ++at;
-        return std::nullopt;
-    }
-    ++at;
-    for (int i = 0; i < extra; ++i, ++at) {
-        if (at >= end || (d[at] & 0xC0) != 0x80) return std::nullopt;
-        c = (c << 6) | (d[at] & 0x3F);
-    }
-    return c;
 }
 
 bool parse_psf(const std::vector<std::uint8_t>& d, Font& font, std::string& error) {
@@ -154,7 +129,7 @@ bool parse_psf(const std::vector<std::uint8_t>& d, Font& font, std::string& erro
                     in_sequence = true;
                     continue;
                 }
-                const auto u = utf8_at(d, at, d.size());
+                const auto u = kalvero::next_utf8(d, at);
                 if (u && !in_sequence) font.by_unicode.emplace(*u, g);
             }
         }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "platform/font.h"
 #include "platform/printer_file.h"
+#include "platform/utf8.h"
 #include "platform/window_geometry.h"
 #include "platform/window_timing.h"
 
@@ -156,38 +158,14 @@ std::vector<std::uint8_t> text_to_cp437(const char* utf8) {
         return m;
     }();
     std::vector<std::uint8_t> out;
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (*p) {
-        char32_t cp = 0;
-        int extra = 0;
-        if (*p < 0x80) {
-            cp = *p;
-        } else if ((*p & 0xE0) == 0xC0) {
-            cp = *p & 0x1F;
-            extra = 1;
-        } else if ((*p & 0xF0) == 0xE0) {
-            cp = *p & 0x0F;
-            extra = 2;
-        } else if ((*p & 0xF8) == 0xF0) {
-            cp = *p & 0x07;
-            extra = 3;
-        } else {
-            ++p;  // a stray continuation byte
-            continue;
-        }
-        ++p;
-        bool ok = true;
-        for (int i = 0; i < extra; ++i, ++p) {
-            if ((*p & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (*p & 0x3F);
-        }
-        if (!ok) continue;
-        if (cp >= 32 && cp < 127) {
-            out.push_back(static_cast<std::uint8_t>(cp));
-        } else if (auto it = upper.find(cp); it != upper.end()) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(utf8),
+                                              std::strlen(utf8));
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::optional<char32_t> cp = next_utf8(bytes, at);
+        if (!cp) continue;
+        if (*cp >= 32 && *cp < 127) {
+            out.push_back(static_cast<std::uint8_t>(*cp));
+        } else if (auto it = upper.find(*cp); it != upper.end()) {
             out.push_back(it->second);
         }
     }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/font.h"
+#include "platform/utf8.h"
 
 namespace kalvero {
 namespace {
@@ -28,24 +29,6 @@ const std::map<Glyph, std::uint8_t>& glyph_lookup() {
 }
 
 }  // namespace
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::optional<std::uint8_t> recognise_cell(const Screen& screen, int row, int column) {
     if (row < 1 || row > Screen::kTextRows || column < 1 || column > Screen::kTextColumns)

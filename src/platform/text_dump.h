@@ -23,6 +23,4 @@ inline constexpr char32_t kUnknownCell = 0x2591;
 // Those rows into a file, each ended by "\n".
 OutputResult write_text_dump(const Screen& screen, const std::string& path);
 
-void append_utf8(std::string& out, char32_t c);
-
 }  // namespace kalvero
