@@ -1,5 +1,6 @@
 #include "output/schematic.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -164,9 +165,7 @@ void close_band_box(State& s) {
 
 void schematic_view(State& s) {
     open_band_box(s, true);
-    const int count = s.net.element_count < 0              ? 0
-                      : s.net.element_count > kMaxElements ? kMaxElements
-                                                           : s.net.element_count;
+    const int count = std::clamp(s.net.element_count, 0, kMaxElements);
     for (int k = 1; k <= kMaxElements; ++k) {
         const Point origin{20 + 54 * (k - 1), kCellY};
         if (k <= count)
@@ -185,8 +184,8 @@ void schematic_view(State& s) {
 void line_connection_legend(State& s) {
     open_band_box(s, !s.frame.line_legend_shown);
     s.frame.line_legend_shown = true;
-    const char codes[] = {'0', '1', '2', '3', '4'};
-    for (int c = 0; c < 5; ++c) draw_line_symbol(s, {20 + 92 * c, kCellY}, codes[c]);
+    for (int c = 0; c < 5; ++c)
+        draw_line_symbol(s, {20 + 92 * c, kCellY}, static_cast<char>('0' + c));
     s.painter.print_at(16, 7, "0          1           2           3          4", kSymbolColour);
 }
 
