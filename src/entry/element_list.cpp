@@ -136,6 +136,13 @@ void move_readout_to_cursor(State& s) {
     print_at(s, text_row_of(kCursorLine), kMarkerColumn, "*");
 }
 
+void return_readouts_to_cursor(State& s) {
+    if (s.net.readout_at_element != 1) return;
+    print_at(s, text_row_of(s.net.readout_row), kMarkerColumn, " ");
+    s.net.readout_row = kMaxElements;
+    select_readout_row(s);
+}
+
 void edit_element(State& s) {
     NetworkState& net = s.net;
     if (!net.start_set()) {

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kZ0Row = 1, kZ0LabelColumn = 65, kZ0FieldColumn = 68, kZ0BlankWidth = 14;
 constexpr int kFoRow = 2, kFoLabelColumn = 60, kFoFieldColumn = 68, kFoBlankWidth = 19;
-constexpr int kStarColumn = 80;
-constexpr int kReadoutRowToTextRow = 12;
 
 // Neither 0 (nothing typed) nor a value the arithmetic cannot use (an overflowing entry).
 [[nodiscard]] bool usable(double v) { return v != 0.0 && std::isfinite(v); }
@@ -50,11 +48,7 @@ void enter_z0(State& s) {
 
     update_cursor_readout(s);
     recompute_all_elements(s);
-    if (s.net.readout_at_element == 1) {
-        s.painter.print_at(s.net.readout_row + kReadoutRowToTextRow, kStarColumn, " ");
-        s.net.readout_row = 8;
-        select_readout_row(s);
-    }
+    return_readouts_to_cursor(s);
 }
 
 void enter_fo(State& s) {

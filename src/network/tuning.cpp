@@ -45,12 +45,8 @@ void tune(State& s, int e, int direction, Field field) {
         tune_frequency(s, direction);
         return;
     }
-    if (net.readout_at_element == 1) {
-        // The selected node is about to move: the read-outs go back to the cursor.
-        s.painter.print_at(net.readout_row + 12, 80, " ", 15);
-        net.readout_row = 8;
-        select_readout_row(s);
-    }
+    // The selected node is about to move: the read-outs go back to the cursor.
+    return_readouts_to_cursor(s);
     Element& el = net.element(e);
     if (field == Field::value) {
         el.value *= element_factor(net, direction);
