@@ -6,10 +6,10 @@
 
 #include "../tests/support/elements.h"
 #include "chart/chart.h"
-#include "frame/state.h"
 #include "network/recompute.h"
-#include "network/rf.h"
 #include "platform/headless.h"
+#include "rf/rf.h"
+#include "state.h"
 
 namespace {
 

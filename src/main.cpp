@@ -12,12 +12,12 @@
 
 #include "frame/frame.h"
 #include "frame/program_outputs.h"
-#include "frame/state.h"
 #include "platform/command_line.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
 #include "platform/printer_file.h"
 #include "platform/sdl_platform.h"
+#include "state.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "network/rf.h"
+#include "rf/rf.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "common/numbers.h"
 #include "entry/element_list.h"
 #include "entry/message_area.h"
-#include "frame/state.h"
+#include "state.h"
 
 namespace kalvero {
 

@@ -5,8 +5,8 @@
 
 #include "common/numbers.h"
 #include "entry/message_area.h"
-#include "frame/state.h"
-#include "network/rf.h"
+#include "rf/rf.h"
+#include "state.h"
 
 namespace kalvero {
 

@@ -7,9 +7,9 @@
 #include "chart/readouts.h"
 #include "common/numbers.h"
 #include "entry/message_area.h"
-#include "frame/state.h"
 #include "network/recompute.h"
 #include "output/schematic.h"
+#include "state.h"
 
 namespace kalvero {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/numbers.h"
-#include "frame/state.h"
+#include "state.h"
 
 namespace kalvero {
 namespace {

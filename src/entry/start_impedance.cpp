@@ -8,9 +8,9 @@
 #include "common/numbers.h"
 #include "entry/element_list.h"
 #include "entry/message_area.h"
-#include "frame/state.h"
 #include "network/recompute.h"
-#include "network/rf.h"
+#include "rf/rf.h"
+#include "state.h"
 
 namespace kalvero {
 namespace {

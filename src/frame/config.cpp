@@ -8,7 +8,7 @@
 
 #include "common/numbers.h"
 #include "frame/frame.h"
-#include "frame/state.h"
+#include "state.h"
 
 namespace kalvero {
 namespace {

@@ -11,11 +11,11 @@
 #include "entry/message_area.h"
 #include "entry/start_impedance.h"
 #include "frame/help.h"
-#include "frame/state.h"
 #include "network/recompute.h"
 #include "network/reference_entry.h"
 #include "network/tuning.h"
 #include "output/schematic.h"
+#include "state.h"
 
 namespace kalvero {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "entry/message_area.h"
-#include "frame/state.h"
+#include "state.h"
 
 namespace kalvero {
 namespace {

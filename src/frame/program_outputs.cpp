@@ -1,9 +1,9 @@
 #include "frame/program_outputs.h"
 
-#include "frame/state.h"
 #include "frame/state_dump.h"
 #include "platform/png_file.h"
 #include "platform/text_dump.h"
+#include "state.h"
 
 namespace kalvero {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "frame/state.h"
+#include "state.h"
 
 namespace kalvero {
 namespace {

@@ -4,35 +4,12 @@
 #include <cstdint>
 
 #include "common/complex.h"
+#include "rf/element.h"
 
 namespace kalvero {
 
-inline constexpr int kMaxElements = 8;
-inline constexpr int kElementSlots = 11;   // slots 0..10, elements in 1..element_count
-inline constexpr int kNodeSlots = 21;      // nodes 0..20
-inline constexpr int kLocusRows = 211;     // rows 0..210: point p at rows 2p and 2p+1
-inline constexpr int kMaxPointsPerArc = 100;
-
-// Physical constants of the program, with the decimal values it has always used.
-inline constexpr double kPi = 3.1415927;
-inline constexpr double kTwoPi = 2.0 * kPi;
-inline constexpr double kDegreesPerRadian = 57.29578;
-inline constexpr double kDbPerNeper = 20.0 * 0.4342944819;  // return loss
-inline constexpr double kLineDbPerNeper = 8.68589;          // line attenuation
-inline constexpr double kDefaultLightSpeed = 299.792;       // metre per microsecond
-
-// One element slot. `type`: 'Z' R + jX, 'L', 'C', 'T' line or stub, 'M' transformer.
-// `conn`: 'S' / 'P' for Z, L, C; '0'..'4' for T; ' ' for M. 0 in an empty slot.
-struct Element {
-    char type = 0;
-    double value = 0.0;  // ohm, microhenry, picofarad, metre, or turns ratio
-    char conn = 0;
-    std::array<double, 3> reserved{};  // carried along, never read
-    double x_or_zline = 0.0;           // Z: series reactance, T: line impedance, ohm
-    double velocity_factor = 0.0;      // T
-    double loss_db_per_m = 0.0;        // T
-    friend bool operator==(const Element&, const Element&) = default;
-};
+inline constexpr int kNodeSlots = 21;   // nodes 0..20
+inline constexpr int kLocusRows = 211;  // rows 0..210: point p at rows 2p and 2p+1
 
 // A plotted locus point as the whole viewport pixel it was rounded to.
 struct LocusPixel {
@@ -56,7 +33,8 @@ struct NetworkState {
     // column 0 rows 0 and 1 hold the start marker position.
     std::array<std::array<double, kLocusRows>, kElementSlots> locus_store{};
     // Points of element i's locus now on the screen (what an erase must invert again), and
-    // the pixel each was rounded to when it was plotted (not plotted: not finite or beyond 16 bits).
+    // the pixel each was rounded to when it was plotted (not plotted: not finite or beyond 16
+    // bits).
     std::array<int, kElementSlots> locus_points_drawn{};
     std::array<std::array<LocusPixel, kMaxPointsPerArc + 1>, kElementSlots> locus_pixels{};
 
@@ -87,7 +65,9 @@ struct NetworkState {
     [[nodiscard]] Element& element(int slot) { return elements.at(slot); }
     [[nodiscard]] const Element& element(int slot) const { return elements.at(slot); }
     [[nodiscard]] bool start_set() const { return nodes[0].locus_drawn; }
-    [[nodiscard]] Complex node_gamma(int i) const { return {nodes.at(i).gamma_re, nodes.at(i).gamma_im}; }
+    [[nodiscard]] Complex node_gamma(int i) const {
+        return {nodes.at(i).gamma_re, nodes.at(i).gamma_im};
+    }
 };
 
 }  // namespace kalvero

@@ -5,8 +5,8 @@
 #include <cstddef>
 
 #include "chart/locus.h"
-#include "frame/state.h"
-#include "network/rf.h"
+#include "rf/rf.h"
+#include "state.h"
 
 namespace kalvero {
 

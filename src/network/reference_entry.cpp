@@ -8,8 +8,8 @@
 #include "entry/element_list.h"
 #include "entry/message_area.h"
 #include "entry/start_impedance.h"
-#include "frame/state.h"
 #include "network/recompute.h"
+#include "state.h"
 
 namespace kalvero {
 

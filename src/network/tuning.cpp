@@ -5,8 +5,8 @@
 #include "common/numbers.h"
 #include "entry/element_list.h"
 #include "entry/message_area.h"
-#include "frame/state.h"
 #include "network/reference_entry.h"
+#include "state.h"
 
 namespace kalvero {
 namespace {

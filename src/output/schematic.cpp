@@ -5,7 +5,7 @@
 #include <span>
 
 #include "entry/message_area.h"
-#include "frame/state.h"
+#include "state.h"
 
 namespace kalvero {
 namespace {

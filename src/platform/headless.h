@@ -15,8 +15,9 @@ namespace kalvero {
 // only counted; printed bytes are collected. Once the script is used up and
 // `trailing_empty_polls` more polls came back empty, poll_key throws ProgramExit{0}.
 class HeadlessPlatform : public Platform {
-public:
-    explicit HeadlessPlatform(std::vector<ScriptItem> script = {}, long trailing_empty_polls = 2000);
+  public:
+    explicit HeadlessPlatform(std::vector<ScriptItem> script = {},
+                              long trailing_empty_polls = 2000);
 
     void append(const std::vector<ScriptItem>& items);
     [[nodiscard]] bool script_used_up() const { return script_.empty(); }
@@ -35,11 +36,11 @@ public:
     std::vector<int> key_repeat_codes;
     std::uint64_t poll_count = 0;
 
-protected:
+  protected:
     void do_beep() override {}
     void do_wait_seconds(int) override {}
 
-private:
+  private:
     Screen screen_;
     std::deque<ScriptItem> script_;
     std::deque<int> pending_function_keys_;

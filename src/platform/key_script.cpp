@@ -50,7 +50,9 @@ std::variant<std::vector<ScriptItem>, KeyScriptError> parse_key_script(std::stri
     std::vector<ScriptItem> items;
     std::size_t pos = 0;
     int token_number = 0;
-    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    auto is_space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     while (pos < text.size()) {
         while (pos < text.size() && is_space(text[pos])) ++pos;
         if (pos >= text.size()) break;
@@ -75,16 +77,19 @@ std::variant<std::vector<ScriptItem>, KeyScriptError> parse_key_script(std::stri
             items.push_back(key_item(it->second));
         } else if (name.size() >= 2 && name[0] == 'F' && name.size() <= 3) {
             long n = 0;
-            if (!parse_count(name.substr(1), n) || n < 1 || n > 10) return error("unknown key name");
+            if (!parse_count(name.substr(1), n) || n < 1 || n > 10)
+                return error("unknown key name");
             ScriptItem item;
             item.kind = ScriptItem::Kind::function_key;
             item.function_key = static_cast<int>(n);
             items.push_back(item);
-        } else if (name.size() == 6 && name.substr(0, 5) == "Ctrl-" && name[5] >= 'A' && name[5] <= 'Z') {
+        } else if (name.size() == 6 && name.substr(0, 5) == "Ctrl-" && name[5] >= 'A' &&
+                   name[5] <= 'Z') {
             items.push_back(key_item(std::string(1, static_cast<char>(name[5] - 'A' + 1))));
         } else if (name == "Idle" || name.substr(0, 5) == "Idle:") {
             long n = 1;
-            if (name.size() > 4 && !parse_count(name.substr(5), n)) return error("bad idle count in");
+            if (name.size() > 4 && !parse_count(name.substr(5), n))
+                return error("bad idle count in");
             // One item for the whole run: a long idle must not cost memory per poll.
             ScriptItem item;
             item.kind = ScriptItem::Kind::idle;

@@ -13,9 +13,9 @@ enum class OutputKind { screenshot, text, state };
 struct ScriptItem {
     enum class Kind { key, idle, function_key, output };
     Kind kind = Kind::key;
-    std::string key;         // key: "", one character, or "\0" + scan code
-    long idle_polls = 1;     // idle: this many empty polls
-    int function_key = 0;    // 1..10
+    std::string key;       // key: "", one character, or "\0" + scan code
+    long idle_polls = 1;   // idle: this many empty polls
+    int function_key = 0;  // 1..10
     OutputKind output = OutputKind::screenshot;
     std::string path;
 };

@@ -31,7 +31,7 @@ struct PainterState {
 inline constexpr Rect kChartViewportRect{1, 1, 470, 348};
 
 class Painter {
-public:
+  public:
     explicit Painter(Screen& screen) : screen_(screen) {}
 
     [[nodiscard]] Screen& screen() { return screen_; }
@@ -45,13 +45,13 @@ public:
 
     // Puts the coordinate state back when it goes out of scope.
     class Guard {
-    public:
+      public:
         explicit Guard(Painter& p) : painter_(p), saved_(p.state_) {}
         ~Guard() { painter_.state_ = saved_; }
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
 
-    private:
+      private:
         Painter& painter_;
         PainterState saved_;
     };
@@ -84,7 +84,7 @@ public:
     void print_at(int row, int column, std::string_view cp437);
     void print_at(int row, int column, std::string_view cp437, std::uint8_t colour);
 
-private:
+  private:
     [[nodiscard]] bool to_screen(int& x, int& y) const;
 
     Screen& screen_;

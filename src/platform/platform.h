@@ -28,7 +28,7 @@ inline constexpr int kHome = 71, kEnd = 79, kPgUp = 73, kPgDn = 81, kIns = 82, k
 // What the program needs of the machine it runs on. Two implementations: the SDL2 window
 // and the headless scripted front end. Nothing above src/platform sees either of them.
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // The screen the program draws on. The window front end shows it while polling and
@@ -69,11 +69,11 @@ public:
     virtual void printer_write(std::span<const std::uint8_t> bytes) = 0;
     virtual void end_print_job() = 0;
 
-protected:
+  protected:
     virtual void do_beep() = 0;
     virtual void do_wait_seconds(int seconds) = 0;
 
-private:
+  private:
     std::uint64_t beep_count_ = 0;
     std::uint64_t waited_seconds_ = 0;
 };

@@ -5,7 +5,7 @@
 namespace kalvero {
 
 const std::array<std::uint8_t, 16> Screen::kDefaultPalette = {0,  1,  2,  3,  4,  5,  20, 7,
-                                                             56, 57, 58, 59, 60, 61, 62, 63};
+                                                              56, 57, 58, 59, 60, 61, 62, 63};
 
 Screen::Screen() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0) { reset_mode(); }
 

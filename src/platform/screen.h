@@ -17,7 +17,7 @@ struct Rgb {
 // The 640 x 350 indexed screen: 4-bit colour indices, a 16-entry palette of 6-bit EGA
 // colour values, and an 80 x 25 overlay of 8 x 14 text cells drawn into the same pixels.
 class Screen {
-public:
+  public:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 350;
     static constexpr int kTextColumns = 80;
@@ -49,7 +49,9 @@ public:
     // An index outside 0..15 or a colour outside 0..63 leaves the palette unchanged.
     void set_palette_entry(int index, int ega_colour);
     [[nodiscard]] static Rgb ega_to_rgb(int ega_colour);
-    [[nodiscard]] Rgb index_rgb(std::uint8_t index) const { return ega_to_rgb(palette_[index & 15]); }
+    [[nodiscard]] Rgb index_rgb(std::uint8_t index) const {
+        return ega_to_rgb(palette_[index & 15]);
+    }
 
     // Replaces the whole cell at 1-based (row, column): glyph ink in `colour`, the rest 0.
     // Cells outside the 80 x 25 grid are ignored.
@@ -59,7 +61,7 @@ public:
     // Grows on every change of pixels or palette; a front end presents only when it moved.
     [[nodiscard]] std::uint64_t change_count() const { return changes_; }
 
-private:
+  private:
     std::vector<std::uint8_t> pixels_;
     std::array<std::uint8_t, 16> palette_{};
     std::uint64_t changes_ = 0;

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "frame/frame.h"
-#include "frame/state.h"
+#include "state.h"
 #include "support/harness.h"
 
 namespace kalvero::testing {

@@ -4,7 +4,7 @@
 #include "chart/chart_fixture.h"
 #include "chart/locus.h"
 #include "network/recompute.h"
-#include "network/rf.h"
+#include "rf/rf.h"
 #include "support/elements.h"
 #include "support/network_setup.h"
 

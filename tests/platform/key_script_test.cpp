@@ -10,7 +10,8 @@ namespace {
 std::vector<ScriptItem> parse_ok(std::string_view text) {
     auto r = parse_key_script(text);
     EXPECT_TRUE(std::holds_alternative<std::vector<ScriptItem>>(r));
-    return std::holds_alternative<std::vector<ScriptItem>>(r) ? std::get<0>(r) : std::vector<ScriptItem>{};
+    return std::holds_alternative<std::vector<ScriptItem>>(r) ? std::get<0>(r)
+                                                              : std::vector<ScriptItem>{};
 }
 
 TEST(KeyScript, PlainTokensAreOneKeyPerCharacter) {
@@ -28,10 +29,18 @@ TEST(KeyScript, NamedKeys) {
         std::string key;
     };
     const Case cases[] = {
-        {"<Esc>", "\x1b"}, {"<Tab>", "\t"}, {"<Backspace>", "\b"}, {"<Space>", " "},
-        {"<Lt>", "<"}, {"<Gt>", ">"}, {"<Ctrl-A>", "\x01"}, {"<Ctrl-Z>", "\x1a"},
-        {"<Up>", std::string("\0H", 2)}, {"<Down>", std::string("\0P", 2)},
-        {"<Left>", std::string("\0K", 2)}, {"<Right>", std::string("\0M", 2)},
+        {"<Esc>", "\x1b"},
+        {"<Tab>", "\t"},
+        {"<Backspace>", "\b"},
+        {"<Space>", " "},
+        {"<Lt>", "<"},
+        {"<Gt>", ">"},
+        {"<Ctrl-A>", "\x01"},
+        {"<Ctrl-Z>", "\x1a"},
+        {"<Up>", std::string("\0H", 2)},
+        {"<Down>", std::string("\0P", 2)},
+        {"<Left>", std::string("\0K", 2)},
+        {"<Right>", std::string("\0M", 2)},
         {"<Del>", std::string("\0S", 2)},
     };
     for (const Case& c : cases) {
@@ -67,7 +76,8 @@ TEST(HeadlessPlatform, IdleGivesThatManyEmptyPollsAndALongOneCostsNoMemory) {
 }
 
 TEST(KeyScript, UnknownNamesAreErrorsNamingTokenAndPosition) {
-    for (const char* bad : {"a <Foo>", "a <F11>", "a <Ctrl-1>", "a <Idle:x>", "a <Enter", "a <Shot:>"}) {
+    for (const char* bad :
+         {"a <Foo>", "a <F11>", "a <Ctrl-1>", "a <Idle:x>", "a <Enter", "a <Shot:>"}) {
         auto r = parse_key_script(bad);
         ASSERT_TRUE(std::holds_alternative<KeyScriptError>(r)) << bad;
         EXPECT_NE(std::get<KeyScriptError>(r).message.find("at token 2"), std::string::npos) << bad;

@@ -6,16 +6,17 @@
 #include <string_view>
 #include <variant>
 
-#include "frame/state.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
+#include "state.h"
 
 namespace kalvero::testing {
 
 // A headless platform and a State on it, driven by key scripts. The trailing-empty-poll
 // limit is small so that a blocking prompt with nothing left to read ends the run quickly.
 struct Harness {
-    explicit Harness(long trailing_empty_polls = 50) : platform({}, trailing_empty_polls), state(platform) {}
+    explicit Harness(long trailing_empty_polls = 50)
+        : platform({}, trailing_empty_polls), state(platform) {}
 
     // Queues the keys of a key script ("I I 50 <Enter> X 0 <Enter>").
     void keys(std::string_view script) {

@@ -3,8 +3,8 @@
 // A network put straight into the state, without the prompts and the editor.
 #include <initializer_list>
 
-#include "frame/state.h"
 #include "network/recompute.h"
+#include "state.h"
 
 namespace kalvero::testing {
 

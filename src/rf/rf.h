@@ -3,8 +3,8 @@
 #include <span>
 
 #include "common/complex.h"
-#include "network/network_state.h"
-#include "network/readout_values.h"
+#include "rf/element.h"
+#include "rf/readout_values.h"
 
 // The RF arithmetic of the ladder: conversions, element steps, read-out quantities.
 // Pure functions of values; nothing here draws or touches the program state.

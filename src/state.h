@@ -8,9 +8,9 @@
 #include "frame/config.h"
 #include "frame/text_table.h"
 #include "network/network_state.h"
-#include "network/readout_values.h"
 #include "platform/painter.h"
 #include "platform/platform.h"
+#include "rf/readout_values.h"
 
 namespace kalvero {
 
@@ -18,9 +18,9 @@ namespace kalvero {
 struct FrameState {
     int cursor_moved = 0;
     bool quit_confirmed = false;
-    bool function_keys_bound = false;  // F1..F10 run from the first new network on
+    bool function_keys_bound = false;       // F1..F10 run from the first new network on
     std::array<Block, 3> chart_area_image;  // rows 0-116, 117-232, 233-348 of x 0..470
-    bool line_legend_shown = false;  // the band under the line-connection legend is saved
+    bool line_legend_shown = false;         // the band under the line-connection legend is saved
 };
 
 struct CalculatorState {

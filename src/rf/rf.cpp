@@ -1,4 +1,4 @@
-#include "network/rf.h"
+#include "rf/rf.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 // The ladder arithmetic checked against circuit theory: closed-form impedances computed here
 // with std::complex and the true pi, line identities (quarter and half wave, stubs, loss).
-#include "network/rf.h"
+#include "rf/rf.h"
 
 #include <gtest/gtest.h>
 
