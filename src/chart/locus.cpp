@@ -6,7 +6,7 @@
 
 #include "chart/chart.h"
 #include "common/numbers.h"
-#include "frame/state.h"
+#include "state.h"
 
 namespace kalvero {
 
