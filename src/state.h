@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "analysis/analysis_state.h"
+#include "calculator/calculator_state.h"
 #include "chart/chart_state.h"
 #include "entry/entry_state.h"
 #include "frame/config.h"
@@ -21,14 +23,6 @@ struct FrameState {
     bool function_keys_bound = false;       // F1..F10 run from the first new network on
     std::array<Block, 3> chart_area_image;  // rows 0-116, 117-232, 233-348 of x 0..470
     bool line_legend_shown = false;         // the band under the line-connection legend is saved
-};
-
-struct CalculatorState {
-    char calc_operation = '+';
-};
-
-struct AnalysisState {
-    int circle_pending = 0;
 };
 
 // Everything the program knows, owned in one place. Commands are functions taking it.

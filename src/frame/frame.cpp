@@ -262,7 +262,7 @@ void start_up(State& s) {
 
 void start_new_network(State& s) {
     step(s, [&] {
-        s.analysis.circle_pending = 0;
+        s.analysis.circle.circle_pending = false;
         s.net.fo_mhz = 1.0;
         s.entry.message_area_restore_enabled = 0;
         s.net.element_count = 0;

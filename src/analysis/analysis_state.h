@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "common/complex.h"
+#include "rf/element.h"
+
+namespace kalvero {
+
+inline constexpr int kMarkCapacity = 5000;
+
+// A dot left by a sweep or a Monte Carlo run, as the viewport pixel it was drawn at.
+struct MarkEntry {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+};
+
+// Frequency sweep and the store of marked points.
+struct SweepState {
+    double sweep_start_mhz = 0.0;
+    double sweep_stop_mhz = 0.0;
+    double sweep_step_mhz = 0.0;
+    double saved_fo_mhz = 0.0;
+    std::array<MarkEntry, kMarkCapacity> mark_buffer{};
+    int mark_count = 0;  // 0..kMarkCapacity
+};
+
+// Monte Carlo tolerances (fractions) and the nominal network they perturb.
+struct ToleranceState {
+    double tol_z = 0.0;
+    double tol_c = 0.0;
+    double tol_l = 0.0;
+    double tol_t_length = 0.0;
+    double tol_t_impedance = 0.0;
+    double tol_n = 0.0;
+    double trial_count = 0.0;
+    std::array<Element, kMaxElements + 1> element_backup{};  // slots 1..8
+};
+
+// The auto-tuner's target and last cost.
+struct AutotuneState {
+    Complex autotune_target{};
+    double autotune_cost = 0.0;
+};
+
+// Circles of "T" and "t".
+struct CircleState {
+    bool circle_pending = false;
+    Complex circle_centre{};
+    Complex circle_centre_pixel{};
+    double circle_radius = 0.0;
+    int circle_point_count = 0;
+};
+
+struct AnalysisState {
+    SweepState sweep;
+    ToleranceState tolerance;
+    AutotuneState autotune;
+    CircleState circle;
+};
+
+}  // namespace kalvero
