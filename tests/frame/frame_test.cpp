@@ -309,7 +309,7 @@ TEST(NewNetwork, DrawsTheSidePanelFrameAndLayerColours) {
     h.state.language = 'E';
     h.state.config.layer_colours = {9, 10, 12, 7};
     h.state.screen.set_palette_entry(7, 31);  // as a "?" help left it
-    h.state.analysis.circle_pending = 1;
+    h.state.analysis.circle.circle_pending = true;
     h.state.entry.message_area_restore_enabled = 1;
     h.state.entry.autotune_excluded[3] = 1;
     h.state.entry.excluded_count = 1;
@@ -326,7 +326,7 @@ TEST(NewNetwork, DrawsTheSidePanelFrameAndLayerColours) {
     EXPECT_EQ(h.state.screen.palette()[7], Screen::kDefaultPalette[7]);
     EXPECT_EQ(h.state.painter.colour(), 15);
     EXPECT_TRUE(h.state.painter.chart_viewport_active());
-    EXPECT_EQ(h.state.analysis.circle_pending, 0);
+    EXPECT_FALSE(h.state.analysis.circle.circle_pending);
     EXPECT_EQ(h.state.entry.message_area_restore_enabled, 0);
     EXPECT_EQ(h.state.entry.autotune_excluded[3], 0);
     EXPECT_EQ(h.state.entry.excluded_count, 0);
