@@ -50,8 +50,8 @@ int main() {
             Element e;
             if (!(in >> type >> conn >> e.value) || type.size() != 1 || conn.size() != 1)
                 return fail(line_number, "element needs TYPE CONN VALUE");
-            e.type = type[0];
-            e.conn = conn[0] == '_' ? ' ' : conn[0];
+            e.type = static_cast<ElementType>(type[0]);
+            e.conn = static_cast<Connection>(conn[0] == '_' ? ' ' : conn[0]);
             in >> e.x_or_zline >> e.velocity_factor >> e.loss_db_per_m;
             ladder[static_cast<std::size_t>(++count)] = e;
         } else if (word == "fo") {

@@ -50,7 +50,7 @@ struct LineParameters {
     double zline = 0.0;
     double velocity_factor = 0.0;
     double loss_db_per_m = 0.0;
-    char conn = '0';
+    Connection conn = Connection::cascade;
 };
 
 LineParameters ask_line_parameters(State& s) {
@@ -82,7 +82,7 @@ LineParameters ask_line_parameters(State& s) {
         print_at(s, 23, 78, key);
         s.platform.wait_seconds(1);
         if (key.size() == 1 && key[0] >= '0' && key[0] <= '4') {
-            p.conn = key[0];
+            p.conn = static_cast<Connection>(key[0]);
             break;
         }
         s.platform.beep();
@@ -110,22 +110,22 @@ void draw_key_legend(State& s) {
     s.net.readout_row = kCursorLine;
 }
 
-void show_element_line(State& s, int slot, ShownValue which) {
+void show_element_line(State& s, int slot, ElementField which) {
     if (slot < 1 || slot > kMaxElements) return;
     const Element& e = s.net.element(slot);
     // The table shows single precision; a 9 in the fifth, else the fourth, character of the
     // text is shown slightly lower so that the rounded mantissa does not jump up.
-    const float number = static_cast<float>(which == ShownValue::main ? e.value : e.x_or_zline);
+    const float number = static_cast<float>(field(e, which));
     const std::string plain = plain_number_text_single(number);
     double shown = number;
     if ((plain.size() > 4 && plain[4] == '9') || (plain.size() > 3 && plain[3] == '9'))
         shown = 0.999 * static_cast<double>(number);
     std::string line;
-    line += e.type;
+    line += code(e.type);
     line += ' ';
     line += format_picture(shown, "+#.##^^^^");
     line += ' ';
-    line += e.conn;
+    line += code(e.conn);
     line += ' ';
     print_at(s, text_row_of(slot), 60, line);
 }
@@ -161,13 +161,13 @@ void edit_element(State& s) {
     clear_message_area(s);
     s.painter.locate(22, 60);
     const std::string type_key = ask_one_key(s, "Comp.type(Z-L-C-T-M)", Point{80, 22});
-    if (type_key != "Z" && type_key != "L" && type_key != "C" && type_key != "T" &&
-        type_key != "M") {
+    const ElementType type =
+        type_key.size() == 1 ? static_cast<ElementType>(type_key[0]) : ElementType::none;
+    if (!is_named(type)) {
         s.platform.beep();
         finish_edit(s);
         return;
     }
-    const char type = type_key[0];
 
     clear_message_area(s);
     ask_field(s, t.txt_value_caption);
@@ -179,21 +179,21 @@ void edit_element(State& s) {
     }
     const double value = s.entry.field_value;
 
-    char conn = ' ';
+    Connection conn = Connection::blank;
     double reactance = 0.0;
     LineParameters line;
     for (;;) {
         clear_message_area(s);
-        if (type == 'T') {
+        if (type == ElementType::line) {
             line = ask_line_parameters(s);
             conn = line.conn;
             break;
         }
-        if (type == 'M') {
-            conn = ' ';
+        if (type == ElementType::transformer) {
+            conn = Connection::blank;
             break;
         }
-        if (type == 'Z') {
+        if (type == ElementType::z) {
             ask_field(s, t.txt_reactance_caption);
             reactance = s.entry.field_value;  // an empty field means X = 0
             clear_message_area(s);
@@ -201,7 +201,7 @@ void edit_element(State& s) {
         s.painter.locate(22, 60);
         const std::string key = ask_one_key(s, "Conn. (Ser.-Para)", Point{77, 22});
         if (key == "S" || key == "P") {
-            conn = key[0];
+            conn = static_cast<Connection>(key[0]);
             clear_message_area(s);
             break;
         }
@@ -213,13 +213,13 @@ void edit_element(State& s) {
     e.type = type;
     e.value = value;
     e.conn = conn;
-    if (type == 'Z') e.x_or_zline = reactance;
-    if (type == 'T') {
+    if (type == ElementType::z) e.x_or_zline = reactance;
+    if (type == ElementType::line) {
         e.x_or_zline = line.zline;
         e.velocity_factor = line.velocity_factor;
         e.loss_db_per_m = line.loss_db_per_m;
     }
-    show_element_line(s, k, ShownValue::main);
+    show_element_line(s, k, ElementField::value);
     move_readout_to_cursor(s);
 
     net.recompute_from = k;
@@ -274,10 +274,11 @@ void show_element_parameters(State& s) {
     print_at(s, 22, 2,
              "elem   val" + std::string(8, ' ') + "\xE0" + std::string(10, ' ') + "v" +
                  std::string(8, ' ') + "Zt/X");
-    print_at(s, 23, 2, std::string(" ") + e.type);
+    print_at(s, 23, 2, std::string(" ") + code(e.type));
     print_at(s, 23, 5, parameter_text(e.value));
-    if (e.type == 'T' || e.type == 'Z') print_at(s, 23, 38, parameter_text(e.x_or_zline));
-    if (e.type == 'T') {
+    if (e.type == ElementType::line || e.type == ElementType::z)
+        print_at(s, 23, 38, parameter_text(e.x_or_zline));
+    if (e.type == ElementType::line) {
         print_at(s, 23, 16, parameter_text(e.loss_db_per_m));
         print_at(s, 23, 27, parameter_text(e.velocity_factor));
     }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "rf/element.h"
+
 namespace kalvero {
 
 struct State;
 
-enum class ShownValue { main, auxiliary };
-
 void draw_key_legend(State& s);
-void show_element_line(State& s, int slot, ShownValue which);
+// Shows element `slot`'s line of the table, with the field `which` in the value column.
+void show_element_line(State& s, int slot, ElementField which);
 void move_readout_to_cursor(State& s);
 // When the read-outs show a selected node: blank its "*" and step the selection on from the
 // last element line, which takes the marker and the read-outs back to the cursor.

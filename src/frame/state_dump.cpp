@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "state.h"
 
 namespace kalvero {
@@ -15,14 +17,22 @@ json number(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
 
 json pair(double a, double b) { return json::array({number(a), number(b)}); }
 
-// A character field as a one-character string; the empty character 0 as "".
-json character(char c) { return c == 0 ? json("") : json(std::string(1, c)); }
+// A character field as a one-character string; the empty character 0 as "". A code above
+// 127 (an element code a network file brought) is the code-page-437 character it shows
+// as, so that the dump stays valid UTF-8.
+json character(char c) {
+    if (c == 0) return "";
+    const auto code = static_cast<unsigned char>(c);
+    std::string text;
+    append_utf8(text, code < 0x80 ? char32_t{code} : kCp437ToUnicode[code]);
+    return text;
+}
 
 json element_json(const Element& e) {
     json reserved = json::array();
     for (double r : e.reserved) reserved.push_back(number(r));
-    return {{"type", character(e.type)},
-            {"conn", character(e.conn)},
+    return {{"type", character(code(e.type))},
+            {"conn", character(code(e.conn))},
             {"value", number(e.value)},
             {"reserved", reserved},
             {"x_or_zline", number(e.x_or_zline)},

@@ -11,8 +11,6 @@
 namespace kalvero {
 namespace {
 
-enum class Field { value, auxiliary };
-
 // The tuning step is in units of 0.01 %: 100 scales by 1.01 / 0.99 and moves fo by 1 MHz.
 double element_factor(const NetworkState& net, int direction) {
     return 1.0 + direction * (net.tuning_step / 10000.0);
@@ -31,9 +29,9 @@ void tune_frequency(State& s, int direction) {
     refresh_after_fo_change(s);
 }
 
-void tune(State& s, int e, int direction, Field field) {
+void tune(State& s, int e, int direction, ElementField tuned) {
     NetworkState& net = s.net;
-    if (!addressable(net, e, field == Field::value)) return;
+    if (!addressable(net, e, tuned == ElementField::value)) return;
     clear_status_cell(s);
     net.tuned_element = e;
     // Several keys may come before the deferred recompute: the pending range must start at
@@ -47,24 +45,18 @@ void tune(State& s, int e, int direction, Field field) {
     }
     // The selected node is about to move: the read-outs go back to the cursor.
     return_readouts_to_cursor(s);
-    Element& el = net.element(e);
-    if (field == Field::value) {
-        el.value *= element_factor(net, direction);
-        show_element_line(s, e, ShownValue::main);
-    } else {
-        el.x_or_zline *= element_factor(net, direction);
-        show_element_line(s, e, ShownValue::auxiliary);
-    }
+    field(net.element(e), tuned) *= element_factor(net, direction);
+    show_element_line(s, e, tuned);
     net.recompute_from = pending ? std::min(net.recompute_from, e) : e;
     net.recompute_to = net.element_count;
 }
 
 }  // namespace
 
-void tune_value_up(State& s, int e) { tune(s, e, +1, Field::value); }
-void tune_value_down(State& s, int e) { tune(s, e, -1, Field::value); }
-void tune_aux_up(State& s, int e) { tune(s, e, +1, Field::auxiliary); }
-void tune_aux_down(State& s, int e) { tune(s, e, -1, Field::auxiliary); }
+void tune_value_up(State& s, int e) { tune(s, e, +1, ElementField::value); }
+void tune_value_down(State& s, int e) { tune(s, e, -1, ElementField::value); }
+void tune_aux_up(State& s, int e) { tune(s, e, +1, ElementField::x_or_zline); }
+void tune_aux_down(State& s, int e) { tune(s, e, -1, ElementField::x_or_zline); }
 
 void cycle_tuning_step(State& s) {
     s.platform.beep();

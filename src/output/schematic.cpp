@@ -87,19 +87,19 @@ void draw_segments(State& s, Point origin, std::span<const Segment> segments) {
 
 // The five ways of connecting a line: 0 cascade, 1/2 open/short stub in series, 3/4 open/short
 // stub in parallel. Any other code is drawn as the cascade.
-void draw_line_symbol(State& s, Point origin, char conn) {
+void draw_line_symbol(State& s, Point origin, Connection conn) {
     switch (conn) {
-        case '1':
+        case Connection::open_series_stub:
             draw_segments(s, origin, kSeriesStub);
             break;
-        case '2':
+        case Connection::shorted_series_stub:
             draw_segments(s, origin, kSeriesStub);
             draw_segments(s, origin, kSeriesStubShort);
             break;
-        case '3':
+        case Connection::open_parallel_stub:
             draw_segments(s, origin, kShuntStub);
             break;
-        case '4':
+        case Connection::shorted_parallel_stub:
             draw_segments(s, origin, kShuntStub);
             draw_segments(s, origin, kShuntStubShort);
             break;
@@ -111,12 +111,12 @@ void draw_line_symbol(State& s, Point origin, char conn) {
 
 void draw_element_symbol(State& s, Point origin, const Element& e) {
     switch (e.type) {
-        case 'Z':
-        case 'L':
-        case 'C': {
-            const bool series = e.conn == 'S';
-            if (!series && e.conn != 'P') return;  // no symbol, not even the wires
-            if (e.type == 'C') {
+        case ElementType::z:
+        case ElementType::l:
+        case ElementType::c: {
+            const bool series = e.conn == Connection::series;
+            if (!series && e.conn != Connection::parallel) return;  // no symbol, not even the wires
+            if (e.type == ElementType::c) {
                 draw_segments(s, origin,
                               series ? std::span<const Segment>(kSeriesC)
                                      : std::span<const Segment>(kShuntC));
@@ -125,16 +125,16 @@ void draw_element_symbol(State& s, Point origin, const Element& e) {
             draw_segments(
                 s, origin,
                 series ? std::span<const Segment>(kSeriesZ) : std::span<const Segment>(kShuntZ));
-            if (e.type == 'L')
+            if (e.type == ElementType::l)
                 draw_segments(s, origin,
                               series ? std::span<const Segment>(kSeriesLMark)
                                      : std::span<const Segment>(kShuntLMark));
             return;
         }
-        case 'M':
+        case ElementType::transformer:
             draw_segments(s, origin, kTransformer);
             return;
-        case 'T':
+        case ElementType::line:
             draw_line_symbol(s, origin, e.conn);
             return;
         default:
@@ -184,8 +184,10 @@ void schematic_view(State& s) {
 void line_connection_legend(State& s) {
     open_band_box(s, !s.frame.line_legend_shown);
     s.frame.line_legend_shown = true;
-    for (int c = 0; c < 5; ++c)
-        draw_line_symbol(s, {20 + 92 * c, kCellY}, static_cast<char>('0' + c));
+    constexpr Connection kLegend[] = {
+        Connection::cascade, Connection::open_series_stub, Connection::shorted_series_stub,
+        Connection::open_parallel_stub, Connection::shorted_parallel_stub};
+    for (int c = 0; c < 5; ++c) draw_line_symbol(s, {20 + 92 * c, kCellY}, kLegend[c]);
     s.painter.print_at(16, 7, "0          1           2           3          4", kSymbolColour);
 }
 

@@ -16,17 +16,69 @@ inline constexpr double kDbPerNeper = 20.0 * 0.4342944819;  // return loss
 inline constexpr double kLineDbPerNeper = 8.68589;          // line attenuation
 inline constexpr double kDefaultLightSpeed = 299.792;       // metre per microsecond
 
-// One element slot. `type`: 'Z' R + jX, 'L', 'C', 'T' line or stub, 'M' transformer.
-// `conn`: 'S' / 'P' for Z, L, C; '0'..'4' for T; ' ' for M. 0 in an empty slot.
+// The element letter, held as its character code. A code that no enumerator names (a
+// network file may hold any) is kept as it was read; such an element applies no routine.
+enum class ElementType : char {
+    none = 0,  // an empty slot
+    z = 'Z',   // R + jX
+    l = 'L',
+    c = 'C',
+    line = 'T',  // a line or a stub
+    transformer = 'M',
+};
+
+// The connection, held as its character code likewise. A line whose code names no stub
+// runs in cascade.
+enum class Connection : char {
+    none = 0,  // an empty slot
+    series = 'S',
+    parallel = 'P',
+    cascade = '0',
+    open_series_stub = '1',
+    shorted_series_stub = '2',
+    open_parallel_stub = '3',
+    shorted_parallel_stub = '4',
+    blank = ' ',  // a transformer's
+};
+
+[[nodiscard]] constexpr char code(ElementType t) { return static_cast<char>(t); }
+[[nodiscard]] constexpr char code(Connection c) { return static_cast<char>(c); }
+
+// The letters the element editor offers; a network file may still bring any other code.
+[[nodiscard]] constexpr bool is_named(ElementType t) {
+    switch (t) {
+        case ElementType::z:
+        case ElementType::l:
+        case ElementType::c:
+        case ElementType::line:
+        case ElementType::transformer:
+            return true;
+        case ElementType::none:
+            return false;
+    }
+    return false;
+}
+
+// One element slot.
 struct Element {
-    char type = 0;
+    ElementType type = ElementType::none;
     double value = 0.0;  // ohm, microhenry, picofarad, metre, or turns ratio
-    char conn = 0;
+    Connection conn = Connection::none;
     std::array<double, 3> reserved{};  // carried along, never read
     double x_or_zline = 0.0;           // Z: series reactance, T: line impedance, ohm
     double velocity_factor = 0.0;      // T
     double loss_db_per_m = 0.0;        // T
     friend bool operator==(const Element&, const Element&) = default;
 };
+
+// The two values of an element that the tuning keys scale and the element table shows.
+enum class ElementField { value, x_or_zline };
+
+[[nodiscard]] constexpr double& field(Element& e, ElementField f) {
+    return f == ElementField::value ? e.value : e.x_or_zline;
+}
+[[nodiscard]] constexpr double field(const Element& e, ElementField f) {
+    return f == ElementField::value ? e.value : e.x_or_zline;
+}
 
 }  // namespace kalvero

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace kalvero::rf {
 
@@ -18,18 +19,18 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const double omega = kTwoPi * c.fo_mhz;  // 1e6 rad/s
     if (topology == Topology::series) {
         switch (e.type) {
-            case 'Z':
+            case ElementType::z:
                 return {e.value / c.z0, e.x_or_zline / c.z0};  // (R + jX) / Z0
-            case 'L':
+            case ElementType::l:
                 return {0.0, omega * e.value / c.z0};  // ω L / Z0, L in µH
-            case 'C':
+            case ElementType::c:
                 return {0.0, -1.0 / (omega * e.value * kMicro * c.z0)};  // -1 / (ω C Z0), C in pF
             default:
                 return {};
         }
     }
     switch (e.type) {
-        case 'Z': {
+        case ElementType::z: {
             // Z0 / (R + jX) with each part replaced by 1e-35 where R or X is 0.
             const double r = e.value;
             const double x = e.x_or_zline;
@@ -38,12 +39,33 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
             const double be = x == 0.0 ? kParallelZSubstitute : -x / s;
             return {c.z0 * ge, c.z0 * be};
         }
-        case 'L':
+        case ElementType::l:
             return {0.0, -c.z0 / (omega * e.value)};  // -Z0 / (ω L)
-        case 'C':
+        case ElementType::c:
             return {0.0, omega * e.value * kMicro * c.z0};  // ω C Z0
         default:
             return {};
+    }
+}
+
+// How a stub is connected and terminated; a code that names no stub is a line in cascade.
+struct Stub {
+    Topology topology = Topology::series;
+    bool open = false;
+};
+
+[[nodiscard]] std::optional<Stub> stub_of(Connection conn) {
+    switch (conn) {
+        case Connection::open_series_stub:
+            return Stub{Topology::series, true};
+        case Connection::shorted_series_stub:
+            return Stub{Topology::series, false};
+        case Connection::open_parallel_stub:
+            return Stub{Topology::shunt, true};
+        case Connection::shorted_parallel_stub:
+            return Stub{Topology::shunt, false};
+        default:
+            return std::nullopt;
     }
 }
 
@@ -90,40 +112,42 @@ Complex nudge_node_input(Complex g) {
 ElementStep make_element_step(const Element& e, const Conditions& c) {
     ElementStep step;
     switch (e.type) {
-        case 'Z':
-        case 'L':
-        case 'C':
-            if (e.conn != 'S' && e.conn != 'P') return step;  // identity
+        case ElementType::z:
+        case ElementType::l:
+        case ElementType::c:
+            if (e.conn != Connection::series && e.conn != Connection::parallel)
+                return step;  // identity
             step.kind = StepKind::lumped;
-            step.topology = e.conn == 'S' ? Topology::series : Topology::shunt;
+            step.topology = e.conn == Connection::series ? Topology::series : Topology::shunt;
             step.immittance = lumped_immittance(e, step.topology, c);
             return step;
-        case 'M':
+        case ElementType::transformer:
             step.kind = StepKind::transformer;
             step.turns_sq_minus_one = e.value * e.value - 1.0;  // impedance ratio N² - 1
             return step;
-        case 'T': {
+        case ElementType::line: {
             const double lambda0 = c.light_speed / c.fo_mhz;         // free-space wavelength, metre
             step.beta0 = kTwoPi / lambda0;                           // radian per metre
             step.alpha = e.loss_db_per_m / kLineDbPerNeper;          // neper per metre
             step.k = e.x_or_zline / c.z0;                            // line impedance / Z0
             step.electrical_length_m = e.value / e.velocity_factor;  // free-space metre at t = 1
-            const bool open = e.conn == '1' || e.conn == '3';
-            const bool stub = open || e.conn == '2' || e.conn == '4';
+            const std::optional<Stub> stub = stub_of(e.conn);
             if (!stub) {
                 step.kind = StepKind::line;
                 return step;
             }
+            const bool open = stub->open;
             step.kind = StepKind::stub;
-            step.topology = (e.conn == '1' || e.conn == '2') ? Topology::series : Topology::shunt;
+            step.topology = stub->topology;
             // Nearly open or nearly short, through Γ to z, then normalised to the line.
             const Complex end = gamma_to_z({open ? 1.0 - kEdgeNudge : -1.0 + kEdgeNudge, 0.0});
             step.stub_load = {end.re / step.k, end.im / step.k};
             return step;
         }
-        default:
+        case ElementType::none:
             return step;
     }
+    return step;  // a code no enumerator names
 }
 
 PreparedStep prepare_step(const ElementStep& step, Complex input_gamma) {

@@ -45,9 +45,9 @@ TEST(ElementEditor, AddsAnInductorAndShowsItsLine) {
     const State& s = p.s;
     ASSERT_EQ(s.net.element_count, 1);
     const Element& e = s.net.element(1);
-    EXPECT_EQ(e.type, 'L');
+    EXPECT_EQ(code(e.type), 'L');
     EXPECT_DOUBLE_EQ(e.value, 100.0);
-    EXPECT_EQ(e.conn, 'S');
+    EXPECT_EQ(code(e.conn), 'S');
     EXPECT_TRUE(shows_text(s.screen, 13, 60, "L +1.00E+02 S ", 15));
     EXPECT_TRUE(shows_text(s.screen, 13, 73, " A-Z", 15));
     EXPECT_TRUE(shows_text(s.screen, 21, 80, "*", 15));
@@ -69,14 +69,14 @@ TEST(ElementEditor, EveryTypeStoresItsFields) {
     p.edit("T 1.5 <Enter> 75 <Enter> .66 <Enter> .1 <Enter> 4");
     ASSERT_EQ(p.s.net.element_count, 4);
     const Element& z = p.s.net.element(1);
-    EXPECT_EQ(z.type, 'Z');
-    EXPECT_EQ(z.conn, 'P');
+    EXPECT_EQ(code(z.type), 'Z');
+    EXPECT_EQ(code(z.conn), 'P');
     EXPECT_DOUBLE_EQ(z.x_or_zline, -20.0);
-    EXPECT_EQ(p.s.net.element(2).conn, 'S');
-    EXPECT_EQ(p.s.net.element(3).type, 'M');
-    EXPECT_EQ(p.s.net.element(3).conn, ' ');
+    EXPECT_EQ(code(p.s.net.element(2).conn), 'S');
+    EXPECT_EQ(code(p.s.net.element(3).type), 'M');
+    EXPECT_EQ(code(p.s.net.element(3).conn), ' ');
     const Element& t = p.s.net.element(4);
-    EXPECT_EQ(t.conn, '4');
+    EXPECT_EQ(code(t.conn), '4');
     EXPECT_DOUBLE_EQ(t.value, 1.5);
     EXPECT_DOUBLE_EQ(t.x_or_zline, 75.0);
     EXPECT_DOUBLE_EQ(t.velocity_factor, 0.66);
@@ -96,9 +96,9 @@ TEST(ElementEditor, ReplacesTheElementUnderTheMarker) {
     ASSERT_EQ(p.s.net.readout_row, 3);
     p.edit("C 220 <Enter> S");
     EXPECT_EQ(p.s.net.element_count, 3);
-    EXPECT_EQ(p.s.net.element(3).type, 'C');
+    EXPECT_EQ(code(p.s.net.element(3).type), 'C');
     EXPECT_DOUBLE_EQ(p.s.net.element(3).value, 220.0);
-    EXPECT_EQ(p.s.net.element(1).type, 'L');
+    EXPECT_EQ(code(p.s.net.element(1).type), 'L');
     EXPECT_EQ(p.s.net.node_gamma(2), node2);
     EXPECT_TRUE(shows_text(p.s.screen, 15, 60, "C +2.20E+02 S ", 15));
     EXPECT_EQ(p.s.net.readout_row, 9);
@@ -125,7 +125,7 @@ TEST(ElementEditor, NinthElementIsRefusedButAnExistingOneCanBeEdited) {
     p.edit("C 10 <Enter> S");
     EXPECT_EQ(p.beeps(), 1u);
     EXPECT_EQ(p.s.net.element_count, 8);
-    EXPECT_EQ(p.s.net.element(2).type, 'C');
+    EXPECT_EQ(code(p.s.net.element(2).type), 'C');
 }
 
 TEST(ElementEditor, WrongTypeOrEmptyValueLeavesTheNetworkAndMessageAreaUnchanged) {
@@ -156,7 +156,7 @@ TEST(ElementEditor, WrongConnectionAsksAgainWithTheReactance) {
     p.edit("Z 50 <Enter> 10 <Enter> s 20 <Enter> Q 30 <Enter> S");
     EXPECT_EQ(p.beeps(), 2u);
     ASSERT_EQ(p.s.net.element_count, 1);
-    EXPECT_EQ(p.s.net.element(1).conn, 'S');
+    EXPECT_EQ(code(p.s.net.element(1).conn), 'S');
     EXPECT_DOUBLE_EQ(p.s.net.element(1).x_or_zline, 30.0);
     EXPECT_DOUBLE_EQ(p.s.net.element(1).value, 50.0);
 }
@@ -170,7 +170,7 @@ TEST(ElementEditor, LineQuestionsStartAgainOnAnEmptyImpedanceOrSpeedFactor) {
     EXPECT_DOUBLE_EQ(t.x_or_zline, 50.0);
     EXPECT_DOUBLE_EQ(t.velocity_factor, 0.8);
     EXPECT_DOUBLE_EQ(t.loss_db_per_m, 0.0);
-    EXPECT_EQ(t.conn, '0');
+    EXPECT_EQ(code(t.conn), '0');
 }
 
 TEST(ElementEditor, LineLegendComesAndGoesLeavingTheChartBandAsItWas) {
@@ -182,7 +182,7 @@ TEST(ElementEditor, LineLegendComesAndGoesLeavingTheChartBandAsItWas) {
     p.edit("T 0 <Enter> 50 <Enter> 1 <Enter> <Enter> 9 <Shot:legend> 3");
     EXPECT_EQ(p.beeps(), 1u);
     ASSERT_EQ(p.s.net.element_count, 1);
-    EXPECT_EQ(p.s.net.element(1).conn, '3');
+    EXPECT_EQ(code(p.s.net.element(1).conn), '3');
     // While shown: the yellow box over the middle band and the digits under the pictures.
     EXPECT_EQ(during.pixel(8, 118), 14);
     EXPECT_EQ(during.pixel(462, 231), 14);

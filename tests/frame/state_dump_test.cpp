@@ -21,8 +21,10 @@ TEST(StateDump, CarriesTheNetworkAndTheCursor) {
     s.net.z0 = 50.0;
     s.net.fo_mhz = 14.2;
     s.net.element_count = 2;
-    s.net.element(1) = Element{'L', 2.2, 'S', {1.0, 2.0, 3.0}, 0.0, 0.0, 0.0};
-    s.net.element(2) = Element{'T', 1.5, '2', {}, 75.0, 0.66, 0.01};
+    s.net.element(1) =
+        Element{ElementType::l, 2.2, Connection::series, {1.0, 2.0, 3.0}, 0.0, 0.0, 0.0};
+    s.net.element(2) =
+        Element{ElementType::line, 1.5, Connection::shorted_series_stub, {}, 75.0, 0.66, 0.01};
     s.net.nodes[0] = {0.2, -0.1, true};
     s.net.nodes[2] = {0.5, 0.25, true};
     s.net.nodes[3] = {9.0, 9.0, true};  // beyond element_count: not dumped
@@ -93,6 +95,22 @@ TEST(StateDump, CarriesTheNetworkAndTheCursor) {
          {"R", "X", "G", "B", "Q", "r_mag", "SWR", "phi", "Rp", "Xp", "Z_mag", "omega", "Lp", "Ls",
           "Cp", "Cs", "G_shown", "B_shown", "return_loss_db"})
         EXPECT_TRUE(j["readouts"].contains(key)) << key;
+}
+
+TEST(StateDump, ElementCodesThatNoLetterNamesAreDumpedAsHeld) {
+    testing::Harness h;
+    h.state.net.element_count = 1;
+    h.state.net.element(1).type = static_cast<ElementType>('q');
+    h.state.net.element(1).conn = static_cast<Connection>('7');
+    const json j = state_to_json(h.state);
+    EXPECT_EQ(j["elements"][0]["type"], "q");
+    EXPECT_EQ(j["elements"][0]["conn"], "7");
+
+    // A code above 127 is dumped as the character it shows as, and the dump stays UTF-8.
+    h.state.net.element(1).type = static_cast<ElementType>('\x8E');
+    const json high = state_to_json(h.state);
+    EXPECT_EQ(high["elements"][0]["type"], "\u00C4");
+    EXPECT_NE(json_text(high).find("\"type\": \"\u00C4\""), std::string::npos);
 }
 
 TEST(StateDump, NodeListStaysInsideTheTableForAnyCount) {

@@ -36,7 +36,7 @@ struct Network : StartedProgram {
         command([](State& st) {
             recompute_elements(st);
             for (int i = 1; i <= st.net.element_count; ++i)
-                show_element_line(st, i, ShownValue::main);
+                show_element_line(st, i, ElementField::value);
         });
     }
 

@@ -96,7 +96,7 @@ TEST(Schematic, ConnectionCharactersChooseTheSymbol) {
         {element('M', 'P'), element('M', ' ')},
     };
     for (const auto& [a, b] : alike) {
-        SCOPED_TRACE(std::string(1, a.type) + a.conn);
+        SCOPED_TRACE(std::string(1, code(a.type)) + code(a.conn));
         Shown va({a}), vb({b});
         EXPECT_EQ(cell_pixels(va.during, 1), cell_pixels(vb.during, 1));
     }
@@ -107,7 +107,8 @@ TEST(Schematic, ConnectionCharactersChooseTheSymbol) {
         {element('C', 'S'), element('C', 'P')}, {element('T', '0'), element('T', '1')},
     };
     for (const auto& [a, b] : different) {
-        SCOPED_TRACE(std::string(1, a.type) + a.conn + " / " + b.type + b.conn);
+        SCOPED_TRACE(std::string(1, code(a.type)) + code(a.conn) + " / " + code(b.type) +
+                     code(b.conn));
         Shown va({a}), vb({b});
         EXPECT_NE(cell_pixels(va.during, 1), cell_pixels(vb.during, 1));
     }

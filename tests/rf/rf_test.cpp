@@ -134,6 +134,27 @@ TEST(RfLumped, FractionScalesTheElementAndZeroValuesChangeNothing) {
         expect_near(apply(e, g_prev, 10.0), g_prev, 1e-14, "zero element");
 }
 
+TEST(RfElement, CodesThatNameNoRoutineLeaveTheNodeWhereItWas) {
+    // What a network file may bring besides the editor's letters: an empty slot, a type no
+    // routine knows (lower case included), and a lumped element with a line's connection.
+    struct Case {
+        char type;
+        char conn;
+    };
+    const Case cases[] = {{0, 0},     {'Q', 'S'}, {'l', 'S'}, {'c', 'P'},
+                          {'S', 'P'}, {'L', '0'}, {'C', ' '}, {'Z', 's'},
+                          {'L', 'X'}, {'Z', 0},   {'N', ' '}, {'\xFF', '1'}};
+    const cd g_prev{0.3, -0.2};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.type) + c.conn);
+        const Element e = make_lumped(c.type, c.conn, 47.0, 12.0);
+        EXPECT_EQ(code(e.type), c.type);  // kept as given
+        EXPECT_EQ(code(e.conn), c.conn);
+        EXPECT_EQ(make_element_step(e, Conditions{}).kind, StepKind::identity);
+        EXPECT_EQ(apply(e, g_prev, 10.0), g_prev);
+    }
+}
+
 TEST(RfTransformer, ScalesImpedanceByTurnsSquared) {
     const cd z_prev{0.7, -0.4};
     const cd g_prev = gamma_of_z(z_prev);

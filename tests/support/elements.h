@@ -6,10 +6,11 @@
 namespace kalvero::testing {
 
 // A lumped step: L (microhenry), C (picofarad) or Z (resistance, with reactance `x`), ohm.
+// Type and connection are given by their letters, as the editor takes them.
 inline Element make_lumped(char type, char conn, double value, double x = 0.0) {
     Element e;
-    e.type = type;
-    e.conn = conn;
+    e.type = static_cast<ElementType>(type);
+    e.conn = static_cast<Connection>(conn);
     e.value = value;
     e.x_or_zline = x;
     return e;
