@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace kalvero {
 
@@ -41,5 +43,15 @@ inline constexpr std::array<char32_t, 256> kCp437ToUnicode = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // 0xF0
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+
+// The Unicode character that code-page-437 byte `code` stands for.
+[[nodiscard]] constexpr char32_t cp437_to_unicode(std::uint8_t code) {
+    return kCp437ToUnicode[code];
+}
+
+// UTF-8 text as code-page-437 bytes, one per character: printable ASCII and the characters
+// of the upper half. Control characters, the picture characters of codes 1..31 and 127,
+// characters the code page lacks and malformed sequences are left out.
+[[nodiscard]] std::string utf8_to_cp437(std::string_view utf8);
 
 }  // namespace kalvero

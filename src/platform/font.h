@@ -11,7 +11,4 @@ using Glyph = std::array<std::uint8_t, 14>;
 // The 256 glyphs of code page 437, converted at build time from the console font.
 [[nodiscard]] const Glyph& glyph(std::uint8_t code);
 
-// The Unicode character that code-page-437 byte `code` stands for.
-[[nodiscard]] char32_t cp437_to_unicode(std::uint8_t code);
-
 }  // namespace kalvero

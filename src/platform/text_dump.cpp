@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/cp437.h"
 #include "platform/font.h"
 #include "platform/utf8.h"
 

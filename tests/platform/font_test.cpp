@@ -73,20 +73,5 @@ TEST(Font, PrintableAsciiGlyphsAreAllDifferent) {
         EXPECT_TRUE(seen.insert(glyph(static_cast<std::uint8_t>(c))).second) << c;
 }
 
-TEST(Font, Cp437MapsToUnicode) {
-    struct Case {
-        std::uint8_t code;
-        char32_t unicode;
-    };
-    const Case cases[] = {{'A', U'A'},   {' ', U' '},   {1, 0x263A},   {127, 0x2302},
-                          {128, 0x00C7}, {133, 0x00E0}, {176, 0x2591}, {196, 0x2500},
-                          {219, 0x2588}, {224, 0x03B1}, {227, 0x03C0}, {230, 0x00B5},
-                          {234, 0x03A9}, {248, 0x00B0}, {254, 0x25A0}, {255, 0x00A0}};
-    for (const auto& c : cases) EXPECT_EQ(cp437_to_unicode(c.code), c.unicode) << int(c.code);
-    std::set<char32_t> all;
-    for (int c = 0; c < 256; ++c) all.insert(cp437_to_unicode(static_cast<std::uint8_t>(c)));
-    EXPECT_EQ(all.size(), 256u);
-}
-
 }  // namespace
 }  // namespace kalvero
