@@ -5,6 +5,7 @@
 
 #include "chart/chart.h"
 #include "chart/readouts.h"
+#include "common/numbers.h"
 #include "entry/element_list.h"
 #include "entry/message_area.h"
 #include "entry/start_impedance.h"
@@ -69,6 +70,11 @@ void refresh_after_fo_change(State& s) {
     } else if (mode >= 2 && mode <= 5) {
         recompute_start_impedance(s);
     }
+}
+
+void show_fo(State& s) {
+    s.painter.print_at(kFoRow, kFoLabelColumn,
+                       format_picture(s.net.fo_mhz, "#######.####") + " MHz", 15);
 }
 
 }  // namespace kalvero

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/numbers.h"
 #include "entry/element_list.h"
 #include "entry/message_area.h"
 #include "network/reference_entry.h"
@@ -25,7 +24,7 @@ bool addressable(const NetworkState& net, int e, bool frequency_allowed) {
 void tune_frequency(State& s, int direction) {
     NetworkState& net = s.net;
     net.fo_mhz += direction * (net.tuning_step / 100.0);
-    s.painter.print_at(2, 60, format_picture(net.fo_mhz, "#######.####") + " MHz", 15);
+    show_fo(s);
     refresh_after_fo_change(s);
 }
 
