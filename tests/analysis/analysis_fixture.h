@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+#include "chart/chart.h"
+#include "entry/element_list.h"
+#include "entry/program_fixture.h"
+#include "rf/rf.h"
+#include "support/elements.h"
+#include "support/network_setup.h"
+
+namespace kalvero::testing {
+
+// A new network (Z0 = 50 ohm) with the start 25 + j10 ohm typed in and `elements` drawn and
+// listed, as the editor would leave them.
+struct AnalysisProgram : Program {
+    explicit AnalysisProgram(std::initializer_list<Element> elements, double fo_mhz = 10.0)
+        : Program(50.0, fo_mhz) {
+        type("I I 25 <Enter> X 10 <Enter>");
+        set_elements(s.net, elements);
+        command([](State& st) {
+            recompute_elements(st);
+            for (int i = 1; i <= st.net.element_count; ++i)
+                show_element_line(st, i, ElementField::value);
+        });
+    }
+
+    // The pixel of the network's end at `fo_mhz`, computed apart from the drawing.
+    [[nodiscard]] Point end_pixel_at(double fo_mhz) const {
+        return end_pixel_of(std::span<const Element>(s.net.elements), fo_mhz);
+    }
+    [[nodiscard]] Point end_pixel_of(std::span<const Element> elements, double fo_mhz) const {
+        const rf::Conditions c{s.net.z0, fo_mhz, s.net.light_speed};
+        const Complex g =
+            rf::ladder_end_gamma(elements, s.net.element_count, s.net.node_gamma(0), c);
+        return gamma_to_pixel(g).value_or(Point{-1, -1});
+    }
+
+    // The entries of the mark store in use, in order.
+    [[nodiscard]] std::vector<Point> marks() const {
+        std::vector<Point> m;
+        const SweepState& sweep = s.analysis.sweep;
+        for (int i = 0; i < sweep.mark_count; ++i)
+            m.push_back({sweep.mark_buffer[static_cast<std::size_t>(i)].x,
+                         sweep.mark_buffer[static_cast<std::size_t>(i)].y});
+        return m;
+    }
+
+    // The chart viewport's pixels (screen (1, 1) to (470, 348)).
+    [[nodiscard]] std::vector<std::uint8_t> chart() const {
+        std::vector<std::uint8_t> v;
+        for (int y = 1; y <= 348; ++y)
+            for (int x = 1; x <= 470; ++x) v.push_back(s.screen.pixel(x, y));
+        return v;
+    }
+    // The viewport pixel (x, y).
+    [[nodiscard]] std::uint8_t viewport_pixel(Point p) const {
+        return s.screen.pixel(p.x + 1, p.y + 1);
+    }
+};
+
+}  // namespace kalvero::testing
