@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "analysis/marks.h"
+#include "analysis/sweep.h"
 #include "chart/chart.h"
 #include "chart/readouts.h"
 #include "entry/element_list.h"
@@ -23,13 +25,10 @@ namespace kalvero {
 // other command key, so the main loop already behaves as it will; each body is wired to its
 // subsystem when that lands.
 namespace unbuilt {
-void frequency_sweep(State&) {}
-void erase_marks(State&) {}
 void monte_carlo(State&) {}
 void autotune(State&) {}
 void circle_command(State&) {}
 void delete_last_circle(State&) {}
-void mark_point(State&) {}
 void hardcopy_menu(State&) {}
 void complex_calculator(State&) {}
 void set_points_per_arc(State&) {}
@@ -142,14 +141,14 @@ constexpr KeyCommand kKeyCommands[] = {
     {'T', unbuilt::circle_command},
     {'t', unbuilt::delete_last_circle},
     {'=', schematic_view},
-    {'^', unbuilt::erase_marks},
+    {'^', erase_marks},
     {'P', step_lower_readout_mode},
     {'O', step_upper_readout_mode},
     {'I', enter_start_impedance},
-    {'Y', unbuilt::mark_point},
+    {'Y', mark_point},
     {'W', unbuilt::hardcopy_menu},
     {'U', show_element_parameters},
-    {'!', unbuilt::frequency_sweep},
+    {'!', frequency_sweep},
     {'/', toggle_autotune_exclusion},
     {'$', unbuilt::complex_calculator},
     {'r', restart_command},

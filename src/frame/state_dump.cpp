@@ -196,6 +196,30 @@ json state_to_json(const State& s) {
     j["autotune_excluded"] = excluded;
     j["excluded_count"] = s.entry.excluded_count;
 
+    const SweepState& sweep = s.analysis.sweep;
+    j["sweep_start_mhz"] = number(sweep.sweep_start_mhz);
+    j["sweep_stop_mhz"] = number(sweep.sweep_stop_mhz);
+    j["sweep_step_mhz"] = number(sweep.sweep_step_mhz);
+    j["saved_fo_mhz"] = number(sweep.saved_fo_mhz);
+    j["mark_count"] = sweep.mark_count;
+    // The entries in use, in the order the dots were made.
+    json marks = json::array();
+    const int used = std::clamp(sweep.mark_count, 0, kMarkCapacity);
+    for (int i = 0; i < used; ++i) {
+        const MarkEntry& m = sweep.mark_buffer[static_cast<std::size_t>(i)];
+        marks.push_back(json::array({m.x, m.y}));
+    }
+    j["mark_buffer"] = marks;
+
+    const ToleranceState& tol = s.analysis.tolerance;
+    j["tol_z"] = number(tol.tol_z);
+    j["tol_c"] = number(tol.tol_c);
+    j["tol_l"] = number(tol.tol_l);
+    j["tol_t_length"] = number(tol.tol_t_length);
+    j["tol_t_impedance"] = number(tol.tol_t_impedance);
+    j["tol_n"] = number(tol.tol_n);
+    j["trial_count"] = number(tol.trial_count);
+
     j["config"] = config_json(s.config);
     j["beeps"] = s.platform.beep_count();
     j["waited_seconds"] = s.platform.waited_seconds();

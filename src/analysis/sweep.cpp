@@ -1,0 +1,75 @@
+#include "analysis/sweep.h"
+
+#include <string>
+#include <string_view>
+
+#include "analysis/marks.h"
+#include "chart/chart.h"
+#include "common/numbers.h"
+#include "entry/message_area.h"
+#include "network/reference_entry.h"
+#include "state.h"
+
+namespace kalvero {
+
+namespace {
+
+constexpr char kEsc = 27;
+constexpr int kCaptionRow = 22, kFieldRow = 23, kHintRow = 24, kAreaColumn = 60;
+constexpr int kValueColumn = 62, kCountColumn = 67;
+const std::string kBlankLine(19, ' ');
+
+double ask_sweep_value(State& s, std::string_view caption) {
+    s.painter.print_at(kCaptionRow, kAreaColumn, caption);
+    s.painter.print_at(kFieldRow, kAreaColumn, kBlankLine);
+    s.painter.print_at(kFieldRow, kAreaColumn, "f=");
+    return read_number_field(s, kFieldRow, kValueColumn);
+}
+
+// The loop ends once fo has passed the stop value in the step's direction; a step of 0
+// counts as upwards, so it repeats fo until Esc or a full store.
+bool past_stop(const SweepState& sweep, double fo_mhz) {
+    return sweep.sweep_step_mhz >= 0.0 ? fo_mhz > sweep.sweep_stop_mhz
+                                       : fo_mhz < sweep.sweep_stop_mhz;
+}
+
+}  // namespace
+
+void frequency_sweep(State& s) {
+    NetworkState& net = s.net;
+    SweepState& sweep = s.analysis.sweep;
+    const TextTable& text = s.texts();
+
+    net.points_per_arc = 1.0;
+    sweep.saved_fo_mhz = net.fo_mhz;
+    save_message_area(s);
+    clear_message_area(s);
+    sweep.sweep_start_mhz = ask_sweep_value(s, text.txt_sweep_start_caption);
+    sweep.sweep_stop_mhz = ask_sweep_value(s, text.txt_sweep_stop_caption);
+    sweep.sweep_step_mhz = ask_sweep_value(s, text.txt_sweep_step_caption);
+    s.painter.print_at(kFieldRow, kAreaColumn, "     K=            ");
+    s.painter.print_at(kCaptionRow, kAreaColumn, "      Sweep        ");
+    s.painter.print_at(kHintRow, kAreaColumn, text.txt_esc_prompt);
+
+    sweep.mark_count = 0;
+    invert_pixel(s, s.chart.cursor_x, s.chart.cursor_y);
+    // fo itself is the loop variable: a frequency typed at a prompt for fo = 0 carries on.
+    for (net.fo_mhz = sweep.sweep_start_mhz; !past_stop(sweep, net.fo_mhz);
+         net.fo_mhz += sweep.sweep_step_mhz) {
+        s.painter.print_at(kFieldRow, kCountColumn, plain_number_text(sweep.mark_count + 1));
+        show_fo(s);
+        refresh_after_fo_change(s);
+        if (record_end_point(s) == MarkBuffer::full) break;
+        if (s.platform.poll_key() == std::string(1, kEsc)) break;
+    }
+    s.painter.print_at(kHintRow, kAreaColumn, kBlankLine);
+    invert_pixel(s, s.chart.cursor_x, s.chart.cursor_y);
+    restore_message_area(s);
+
+    net.points_per_arc = s.config.default_points_per_arc;
+    net.fo_mhz = sweep.saved_fo_mhz;
+    show_fo(s);
+    refresh_after_fo_change(s);
+}
+
+}  // namespace kalvero

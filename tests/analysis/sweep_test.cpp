@@ -1,0 +1,173 @@
+#include "analysis/sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_fixture.h"
+#include "analysis/marks.h"
+#include "support/screen_text.h"
+
+namespace kalvero {
+namespace {
+
+using testing::AnalysisProgram;
+using testing::make_line;
+using testing::make_lumped;
+using testing::shows_text;
+
+// A series L and a shunt C: between 5 and 25 MHz every MHz moves the end by several pixels.
+AnalysisProgram l_network(double fo_mhz = 10.0) {
+    return AnalysisProgram({make_lumped('L', 'S', 0.4), make_lumped('C', 'P', 90.0)}, fo_mhz);
+}
+
+std::vector<Point> pixels_at(const AnalysisProgram& p, const std::vector<double>& frequencies) {
+    std::vector<Point> v;
+    for (const double f : frequencies) v.push_back(p.end_pixel_at(f));
+    return v;
+}
+
+TEST(FrequencySweep, MarksTheEndAtEveryFrequencyFromStartToStop) {
+    struct Case {
+        std::string answers;
+        std::vector<double> passes;
+    };
+    const Case cases[] = {
+        {"10 <Enter> 20 <Enter> 1 <Enter>", {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {"20 <Enter> 10 <Enter> -5 <Enter>", {20, 15, 10}},
+        {"10 <Enter> 11 <Enter> .25 <Enter>", {10, 10.25, 10.5, 10.75, 11}},
+        {"12 <Enter> 12 <Enter> 3 <Enter>", {12}},
+        {"20 <Enter> 10 <Enter> 1 <Enter>", {}},   // start past the stop
+        {"10 <Enter> 20 <Enter> -1 <Enter>", {}},  // stepping away from the stop
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        AnalysisProgram p = l_network(7.0);
+        const std::vector<double> nodes_before = {p.s.net.nodes[1].gamma_re,
+                                                  p.s.net.nodes[2].gamma_im};
+        const auto chart_before = p.chart();
+        ASSERT_TRUE(p.command(frequency_sweep, c.answers));
+        EXPECT_EQ(p.marks(), pixels_at(p, c.passes));
+        for (const Point m : p.marks()) EXPECT_EQ(p.viewport_pixel(m), 10);
+        // Everything but the dots is as before the sweep.
+        EXPECT_EQ(p.s.net.fo_mhz, 7.0);
+        EXPECT_EQ(p.s.net.points_per_arc, 20.0);
+        EXPECT_EQ(p.s.net.drawn_points_per_arc, 20.0);
+        EXPECT_EQ((std::vector<double>{p.s.net.nodes[1].gamma_re, p.s.net.nodes[2].gamma_im}),
+                  nodes_before);
+        erase_marks(p.s);
+        EXPECT_EQ(p.chart(), chart_before);
+        EXPECT_TRUE(shows_text(p.s.screen, 2, 60, "      7.0000 MHz", 15));
+    }
+}
+
+TEST(FrequencySweep, AsksItsThreeValuesAndShowsItsProgress) {
+    struct Case {
+        std::string typed;  // the run ends where the script does
+        std::string caption, field_line;
+    };
+    const Case cases[] = {
+        {"", "start freq. (MHz)", "f=\xFE                "},
+        {"10 <Enter>", "stop  freq. (MHz)", "f=\xFE                "},
+        {"10 <Enter> 20 <Enter>", "freq. step  (MHz)", "f=\xFE                "},
+        // A start of 0 stops the first pass at the question for fo.
+        {"0 <Enter> 20 <Enter> 1 <Enter>", "      Sweep        ", "     K= 1          "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        AnalysisProgram p = l_network();
+        EXPECT_FALSE(p.command(frequency_sweep, c.typed));
+        EXPECT_EQ(testing::row_text(p.s.screen, 22, 60, 78),
+                  c.caption + std::string(19 - c.caption.size(), ' '));
+        EXPECT_EQ(testing::row_text(p.s.screen, 23, 60, 78), c.field_line);
+        if (c.caption == "      Sweep        ") {
+            EXPECT_TRUE(shows_text(p.s.screen, 24, 60, "press <ESC> to quit", 15));
+            EXPECT_EQ(testing::row_text(p.s.screen, 2, 60, 67), "f0(MHz)=");
+        }
+    }
+}
+
+TEST(FrequencySweep, EscStopsAfterThePassItComesInAndOtherKeysAreIgnored) {
+    struct Case {
+        std::string after_answers;
+        std::vector<double> passes;
+    };
+    const Case cases[] = {
+        {"<Esc>", {5}},
+        {"<Idle:2> <Esc>", {5, 6, 7}},
+        {"x 1 <Enter> <Esc>", {5, 6, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after_answers);
+        AnalysisProgram p = l_network();
+        const auto message_area = p.s.painter.get_block({472, 294}, {639, 322});
+        ASSERT_TRUE(
+            p.command(frequency_sweep, "5 <Enter> 25 <Enter> 1 <Enter> " + c.after_answers));
+        EXPECT_EQ(p.marks(), pixels_at(p, c.passes));
+        EXPECT_EQ(p.s.net.fo_mhz, 10.0);
+        EXPECT_EQ(p.s.net.points_per_arc, 20.0);
+        EXPECT_EQ(p.s.painter.get_block({472, 294}, {639, 322}).pixels, message_area.pixels);
+        EXPECT_EQ(testing::row_text(p.s.screen, 24, 60, 78), std::string(19, ' '));
+        EXPECT_EQ(p.s.net.element(1).type, ElementType::l);  // the ignored keys reached no command
+        EXPECT_EQ(p.s.net.element_count, 2);
+    }
+}
+
+TEST(FrequencySweep, CaretRemovesTheDotsAndASecondOnePutsThemBack) {
+    AnalysisProgram p = l_network();
+    const auto before = p.chart();
+    p.type("! 5 <Enter> 25 <Enter> 1 <Enter> <Idle:30>");
+    ASSERT_EQ(p.s.analysis.sweep.mark_count, 21);
+    const auto swept = p.chart();
+    p.type("^");
+    EXPECT_EQ(p.chart(), before);
+    p.type("^");
+    EXPECT_EQ(p.chart(), swept);
+}
+
+TEST(FrequencySweep, ANewSweepStartsCountingAfreshAndLeavesTheOldDots) {
+    AnalysisProgram p = l_network();
+    ASSERT_TRUE(p.command(frequency_sweep, "5 <Enter> 9 <Enter> 1 <Enter>"));
+    const std::vector<Point> first = p.marks();
+    ASSERT_EQ(first.size(), 5u);
+    ASSERT_TRUE(p.command(frequency_sweep, "20 <Enter> 22 <Enter> 1 <Enter>"));
+    EXPECT_EQ(p.marks(), pixels_at(p, {20, 21, 22}));
+    for (const Point m : first) EXPECT_EQ(p.viewport_pixel(m), 10);
+}
+
+TEST(FrequencySweep, AZeroFrequencyAsksForFoAndTheSweepGoesOnFromTheAnswer) {
+    AnalysisProgram p = l_network(7.0);
+    // Passes at 0 (answered with 10), 11, 12.
+    ASSERT_TRUE(p.command(frequency_sweep, "0 <Enter> 12 <Enter> 1 <Enter> 10 <Enter>"));
+    EXPECT_EQ(p.marks(), pixels_at(p, {10, 11, 12}));
+    EXPECT_EQ(p.s.net.fo_mhz, 7.0);
+}
+
+TEST(FrequencySweep, AStepOfZeroRepeatsTheFrequencyUntilEsc) {
+    AnalysisProgram p = l_network();
+    ASSERT_TRUE(p.command(frequency_sweep, "6 <Enter> 7 <Enter> 0 <Enter> <Idle:40> <Esc>"));
+    // The same end point every pass: the first pass marks it, the later ones find it dark.
+    EXPECT_EQ(p.marks(), pixels_at(p, {6}));
+    EXPECT_EQ(p.viewport_pixel(p.end_pixel_at(6)), 10);
+}
+
+// A series L and a 10 m line: |r| grows slowly with fo while the line turns the end point
+// round the chart, so the dots spiral outwards and few pixels are met twice.
+TEST(FrequencySweep, TheLastDotTheStoreHoldsEndsTheSweep) {
+    AnalysisProgram p({make_lumped('L', 'S', 0.05), make_line('0', 10.0, 50.0, 1.0)});
+    const auto beeps = p.beeps();
+    const auto waited = p.h.platform.waited_seconds();
+    // Without the end at the 5000th dot the sweep would run on to 1e6 MHz and use up the
+    // script, which then ends the run.
+    ASSERT_TRUE(p.command(frequency_sweep, "30 <Enter> 1000000 <Enter> .035 <Enter> <Idle:12000>"));
+    EXPECT_EQ(p.s.analysis.sweep.mark_count, kMarkCapacity);
+    EXPECT_EQ(p.beeps() - beeps, 4u);  // at 4000, 4500, 4999, and the notice
+    EXPECT_EQ(p.h.platform.waited_seconds() - waited, 2u);
+    EXPECT_EQ(p.s.net.fo_mhz, 10.0);
+    EXPECT_EQ(p.s.net.points_per_arc, 20.0);
+    for (const Point m : p.marks()) ASSERT_EQ(p.viewport_pixel(m), 10) << m.x << ", " << m.y;
+}
+
+}  // namespace
+}  // namespace kalvero
