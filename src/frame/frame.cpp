@@ -7,6 +7,7 @@
 
 #include "analysis/marks.h"
 #include "analysis/sweep.h"
+#include "calculator/calculator.h"
 #include "chart/chart.h"
 #include "chart/readouts.h"
 #include "entry/element_list.h"
@@ -30,7 +31,6 @@ void autotune(State&) {}
 void circle_command(State&) {}
 void delete_last_circle(State&) {}
 void hardcopy_menu(State&) {}
-void complex_calculator(State&) {}
 void set_points_per_arc(State&) {}
 void load_network(State&) {}
 void save_network(State&) {}
@@ -150,7 +150,7 @@ constexpr KeyCommand kKeyCommands[] = {
     {'U', show_element_parameters},
     {'!', frequency_sweep},
     {'/', toggle_autotune_exclusion},
-    {'$', unbuilt::complex_calculator},
+    {'$', complex_calculator},
     {'r', restart_command},
     {'q', quit_command},
 };
