@@ -3,6 +3,8 @@ set(KALVERO_CHART_PICTURE_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(KALVERO_CHART_PICTURE_LIB ${KALVERO_CHART_PICTURE_DIR}/chart_picture_lib.cpp)
 add_executable(make_chart_picture ${CMAKE_CURRENT_LIST_DIR}/make_chart_picture.cpp
                                   ${KALVERO_CHART_PICTURE_LIB})
+# The chart geometry comes from the program's own header.
+target_include_directories(make_chart_picture PRIVATE ${CMAKE_SOURCE_DIR}/src)
 add_custom_command(
   OUTPUT ${KALVERO_DATA_DIR}/kvz.pic
   COMMAND make_chart_picture ${KALVERO_DATA_DIR}/kvz.pic

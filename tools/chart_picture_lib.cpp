@@ -21,8 +21,11 @@ struct Pixel {
 };
 
 // Pixels per unit of the reflection coefficient, and the chart centre in screen pixels.
-constexpr double kScaleX = 232.0, kScaleY = 172.0;
-constexpr double kCentreX = 235.0, kCentreY = 174.0;
+constexpr double kScaleX = kChartRadiusX, kScaleY = kChartRadiusY;
+constexpr double kCentreX = kChartCentre.x + kViewportOrigin.x;
+constexpr double kCentreY = kChartCentre.y + kViewportOrigin.y;
+// The chart circle's bounding box in screen pixels.
+constexpr Rect kBox = kCursorBox.translated(kViewportOrigin);
 // Samples per pixel of curve length, enough that consecutive samples land on neighbours.
 constexpr double kSamplesPerPixel = 3.0;
 
@@ -157,7 +160,7 @@ bool Raster::get(int x, int y) const {
 }
 
 void Raster::set(int x, int y) {
-    if (x < kBoxX0 || x > kBoxX1 || y < kBoxY0 || y > kBoxY1) return;
+    if (!kBox.contains(x, y)) return;
     on_[static_cast<std::size_t>(y) * kScreenWidth + x] = 1;
 }
 
@@ -193,13 +196,13 @@ std::optional<std::vector<std::int16_t>> encode_layer(const Raster& raster, int 
     if (encoded_length(raster) > word_count) return std::nullopt;
     std::vector<std::int16_t> words;
     words.reserve(static_cast<std::size_t>(word_count));
-    std::int16_t last_marker = kRowMarkerBase + kBoxY0;
+    auto last_marker = static_cast<std::int16_t>(row_marker(kBox.y0));
     for (int y = 0; y < kScreenHeight; ++y) {
         bool marked = false;
         for (int x = 0; x < kScreenWidth; ++x) {
             if (!raster.get(x, y)) continue;
             if (!marked) {
-                last_marker = static_cast<std::int16_t>(kRowMarkerBase + y);
+                last_marker = static_cast<std::int16_t>(row_marker(y));
                 words.push_back(last_marker);
                 marked = true;
             }
@@ -211,7 +214,7 @@ std::optional<std::vector<std::int16_t>> encode_layer(const Raster& raster, int 
 }
 
 std::optional<std::vector<std::uint8_t>> make_picture_file() {
-    constexpr int kDataBytes = 3 * kLayerWords * 2;
+    constexpr int kDataBytes = 3 * kPictureLayerWords * 2;
     static_assert(kDataBytes <= 0xFFFF, "the data length is a 16-bit field");
     std::vector<std::uint8_t> file{0xFD,
                                    0x00,
@@ -220,13 +223,13 @@ std::optional<std::vector<std::uint8_t>> make_picture_file() {
                                    0x00,
                                    static_cast<std::uint8_t>(kDataBytes & 0xFF),
                                    static_cast<std::uint8_t>(kDataBytes >> 8)};
-    std::vector<std::int16_t> data(static_cast<std::size_t>(3 * kLayerWords), 0);
-    for (int k = 0; k < 3; ++k) {
-        const auto words = encode_layer(rasterise_layer(static_cast<Layer>(k)),
-                                        kLayerWordCounts[static_cast<std::size_t>(k)]);
+    std::vector<std::int16_t> data(static_cast<std::size_t>(3 * kPictureLayerWords), 0);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto words =
+            encode_layer(rasterise_layer(static_cast<Layer>(k)), layer_word_count(k));
         if (!words) return std::nullopt;
         std::copy(words->begin(), words->end(),
-                  data.begin() + static_cast<std::ptrdiff_t>(k) * kLayerWords);
+                  data.begin() + static_cast<std::ptrdiff_t>(k) * kPictureLayerWords);
     }
     for (std::int16_t w : data) {
         const auto u = static_cast<std::uint16_t>(w);

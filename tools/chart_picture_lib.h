@@ -1,26 +1,20 @@
 #pragma once
 
-// The chart grids of kvz.pic, computed from the chart's geometry: the unit circle is 232
-// pixels across horizontally and 172 vertically around viewport pixel (234, 173), and the
-// picture addresses screen pixels, which are viewport pixels plus one.
+// The chart grids of kvz.pic, computed from the chart's geometry (chart/chart_geometry.h). The
+// rasters are in screen pixels, as the picture's columns are.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "chart/chart_geometry.h"
+
 namespace kalvero::chart_picture {
 
-inline constexpr int kScreenWidth = 640;
-inline constexpr int kScreenHeight = 350;
-inline constexpr int kLayerWords = 10701;                                  // room per layer
-inline constexpr std::array<int, 3> kLayerWordCounts{10258, 10239, 6053};  // words drawn
-inline constexpr int kRowMarkerBase = 999;  // word 999 + r selects screen row r
+inline constexpr int kScreenWidth = kScreenRect.width();
+inline constexpr int kScreenHeight = kScreenRect.height();
 
-// The chart circle's bounding box in screen pixels.
-inline constexpr int kBoxX0 = 3, kBoxX1 = 467, kBoxY0 = 2, kBoxY1 = 346;
-
-// A set of screen pixels.
+// A set of screen pixels; only those of the chart circle's bounding box can be set.
 class Raster {
   public:
     [[nodiscard]] bool get(int x, int y) const;
@@ -46,7 +40,7 @@ enum class Layer { impedance = 0, admittance = 1, reflection = 2 };
                                                                     int word_count);
 
 // The whole memory-image file: 0xFD, segment, offset, data length (little-endian 16-bit),
-// then 3 x 10701 words with layer k at word 10701 k, zero beyond each layer's words.
+// then the three layers of kPictureLayerWords words, each zero beyond the words it draws.
 // nullopt when a layer does not fit its word count.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> make_picture_file();
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "chart/chart_geometry.h"
 #include "chart/chart_state.h"
 #include "common/complex.h"
 #include "platform/geometry.h"
@@ -12,19 +13,21 @@ namespace kalvero {
 
 struct State;
 
-// Reflection coefficient to chart-viewport pixel: x = 232 re + 234, y = -172 im + 173.
+// Reflection coefficient to chart-viewport pixel, by the scale and centre of chart_geometry.h.
 [[nodiscard]] Complex gamma_to_viewport(Complex gamma);
 // The same taken to whole pixels (half to even); nullopt when not finite or not 16-bit.
 [[nodiscard]] std::optional<Point> gamma_to_pixel(Complex gamma);
 [[nodiscard]] Complex pixel_to_gamma(double x, double y);
 
 void reset_chart_screen(State& s);
+// The yellow frame around the viewport, drawn over whatever the screen holds.
+void draw_chart_frame(State& s);
 // Exclusive-or members: mask 15 and mask 10 at viewport (x, y); mask 8 at screen column x,
 // viewport row y. Pixels off the screen are skipped.
 void invert_pixel(State& s, int x, int y);
 void xor_pixel_mask10(State& s, int x, int y);
 void xor_pixel_mask8(State& s, int x, int y);
-void put_sprite(State& s, const Block& sprite, Point top_left, PutMode mode);
+void put_sprite(State& s, const Block& sprite, Point top_left, DrawMode mode);
 
 void make_letter_sprites(State& s);
 void make_dot_sprites(State& s);

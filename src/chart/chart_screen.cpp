@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,13 +18,8 @@ namespace kalvero {
 
 namespace {
 
-constexpr int kRowMarkerBase = 1000;  // a word of 1000 + r selects viewport row r
 constexpr std::size_t kHeaderBytes = 7;
 constexpr std::uint8_t kMemoryImageSignature = 0xFD;
-
-// Cursor range: the bounding box of the chart circle.
-constexpr int kCursorMinX = 2, kCursorMaxX = 466;
-constexpr int kCursorMinY = 1, kCursorMaxY = 345;
 
 // XOR at a screen pixel given as viewport-relative arguments; pixels off the screen are
 // skipped. The viewport clip is deliberately not applied.
@@ -47,14 +43,14 @@ void keep_printed_cells(Block& b, int characters) {
 
 Block make_text_sprite(State& s, std::string_view text, std::uint8_t colour, int bottom_row) {
     s.painter.print_at(1, 1, text, colour);
-    Block b = s.painter.get_block({0, 1}, {15, bottom_row});
+    Block b = s.painter.get_block({0, 1, 15, bottom_row});
     keep_printed_cells(b, static_cast<int>(text.size()));
     return b;
 }
 
 Block make_dot(State& s, std::uint8_t colour) {
     s.painter.pset(10, 10, colour);
-    Block b = s.painter.get_block({10, 10}, {10, 10});
+    Block b = s.painter.get_block({10, 10, 10, 10});
     s.painter.clear_clip();
     return b;
 }
@@ -68,7 +64,9 @@ std::filesystem::path executable_directory() {
 
 }  // namespace
 
-Complex gamma_to_viewport(Complex g) { return {232.0 * g.re + 234.0, -172.0 * g.im + 173.0}; }
+Complex gamma_to_viewport(Complex g) {
+    return {kChartRadiusX * g.re + kChartCentre.x, -kChartRadiusY * g.im + kChartCentre.y};
+}
 
 std::optional<Point> gamma_to_pixel(Complex gamma) {
     const Complex v = gamma_to_viewport(gamma);
@@ -78,13 +76,20 @@ std::optional<Point> gamma_to_pixel(Complex gamma) {
     return Point{*x, *y};
 }
 
-Complex pixel_to_gamma(double x, double y) { return {(x - 234.0) / 232.0, -(y - 173.0) / 172.0}; }
+Complex pixel_to_gamma(double x, double y) {
+    return {(x - kChartCentre.x) / kChartRadiusX, -(y - kChartCentre.y) / kChartRadiusY};
+}
 
 void reset_chart_screen(State& s) {
     s.screen.reset_mode();
-    s.painter.use_full_screen();
-    s.painter.box({0, 0}, {471, 349}, 14);
+    draw_chart_frame(s);
     s.painter.use_chart_viewport();
+}
+
+void draw_chart_frame(State& s) {
+    Painter::Guard guard(s.painter);
+    s.painter.use_full_screen();
+    s.painter.box(kChartFrame, kYellow);
 }
 
 void invert_pixel(State& s, int x, int y) { xor_screen_pixel(s, plus_one(x), plus_one(y), 15); }
@@ -93,36 +98,38 @@ void xor_pixel_mask10(State& s, int x, int y) { xor_screen_pixel(s, plus_one(x),
 
 void xor_pixel_mask8(State& s, int x, int y) { xor_screen_pixel(s, x, plus_one(y), 8); }
 
-void put_sprite(State& s, const Block& sprite, Point top_left, PutMode mode) {
-    if (sprite.empty()) return;
-    s.painter.put_block(sprite, top_left, mode);
+void put_sprite(State& s, const Block& sprite, Point top_left, DrawMode mode) {
+    Painter::Guard guard(s.painter);
+    s.painter.set_mode(mode);
+    s.painter.put_block(sprite, top_left);
 }
 
 void make_letter_sprites(State& s) {
     Painter::Guard guard(s.painter);
     s.painter.use_full_screen();
     ChartSprites& sp = s.chart.sprites;
-    sp.indicator_z = make_text_sprite(s, "Z", 1, 15);
-    sp.indicator_y = make_text_sprite(s, "Y", 2, 15);
-    sp.indicator_r = make_text_sprite(s, "R", 4, 15);
-    sp.indicator_q = make_text_sprite(s, "Q", 8, 15);
+    // Each in the colour of its layer's bit, so that it shows in the layer's colour.
+    sp.indicator_z = make_text_sprite(s, "Z", kBlue, 15);
+    sp.indicator_y = make_text_sprite(s, "Y", kGreen, 15);
+    sp.indicator_r = make_text_sprite(s, "R", kRed, 15);
+    sp.indicator_q = make_text_sprite(s, "Q", kDarkGrey, 15);
     constexpr std::array<std::string_view, 4> kLabels{".5", "1 ", "2 ", "5 "};
     for (std::size_t k = 0; k < kLabels.size(); ++k)
-        sp.q_labels[k] = make_text_sprite(s, kLabels[k], 8, 30);
+        sp.q_labels[k] = make_text_sprite(s, kLabels[k], kDarkGrey, 30);
     s.painter.print_at(1, 1, "  ");
-    s.painter.set_colour(15);
 }
 
 void make_dot_sprites(State& s) {
     Painter::Guard guard(s.painter);
     s.painter.use_chart_viewport();
     ChartSprites& sp = s.chart.sprites;
-    sp.cursor_dot = make_dot(s, 15);
-    sp.circle_dot = make_dot(s, 2);
-    sp.end_marker_dot = make_dot(s, 14);
-    sp.mark_dot = make_dot(s, 10);
-    s.painter.box({10, 10}, {12, 12}, 12);
-    sp.start_marker_box = s.painter.get_block({10, 10}, {12, 12});
+    sp.cursor_dot = make_dot(s, kWhite);
+    sp.circle_dot = make_dot(s, kGreen);
+    sp.end_marker_dot = make_dot(s, kYellow);
+    sp.mark_dot = make_dot(s, kLightGreen);
+    constexpr Rect kMarkerBox{10, 10, 12, 12};
+    s.painter.box(kMarkerBox, kLightRed);
+    sp.start_marker_box = s.painter.get_block(kMarkerBox);
     s.painter.clear_clip();
 }
 
@@ -165,15 +172,15 @@ void load_chart_picture(State& s) {
 void draw_picture_layer(State& s, int layer) {
     if (layer < 0 || layer > 2) return;
     const int last = s.chart.picture.layer_lengths[static_cast<std::size_t>(layer)];
-    const int end = last < kPictureLayerWords - 1 ? last : kPictureLayerWords - 1;
+    const int end = std::min(last, kPictureLayerWords - 1);
     const auto mask = static_cast<std::uint8_t>(1 << layer);
     const std::int16_t* words =
         &s.chart.picture.words[static_cast<std::size_t>(layer) * kPictureLayerWords];
     int row = 0;
     for (int i = 0; i <= end; ++i) {
         const int w = words[i];
-        if (w >= kRowMarkerBase) {
-            row = w - (kRowMarkerBase - 1);
+        if (is_row_marker(w)) {
+            row = marked_screen_row(w);
         } else if (w >= 0 && w < Screen::kWidth && row < Screen::kHeight) {
             s.screen.xor_pixel(w, row, mask);
         }
@@ -191,16 +198,16 @@ void move_cursor(State& s, Direction d) {
     bool allowed = false;
     switch (d) {
         case Direction::up:
-            allowed = --y >= kCursorMinY;
+            allowed = --y >= kCursorBox.y0;
             break;
         case Direction::down:
-            allowed = ++y <= kCursorMaxY;
+            allowed = ++y <= kCursorBox.y1;
             break;
         case Direction::left:
-            allowed = --x >= kCursorMinX;
+            allowed = --x >= kCursorBox.x0;
             break;
         case Direction::right:
-            allowed = ++x <= kCursorMaxX;
+            allowed = ++x <= kCursorBox.x1;
             break;
     }
     if (allowed) {

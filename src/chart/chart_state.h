@@ -3,12 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#include "chart/chart_geometry.h"
 #include "platform/painter.h"
 
 namespace kalvero {
-
-inline constexpr int kPictureLayerWords = 10701;  // words 0..10700 per layer
-inline constexpr std::array<int, 3> kDefaultLayerLengths{10257, 10238, 6052};
 
 struct ChartPicture {
     std::array<std::int16_t, 3 * kPictureLayerWords> words{};
@@ -27,10 +25,10 @@ struct ChartSprites {
 };
 
 struct ChartState {
-    int cursor_x = 234;
-    int cursor_y = 173;
-    double mark_x = 234.0;
-    double mark_y = 173.0;
+    int cursor_x = kCursorHome.x;
+    int cursor_y = kCursorHome.y;
+    double mark_x = kCursorHome.x;
+    double mark_y = kCursorHome.y;
     ChartPicture picture;
     QCircleTable q_circles;
     ChartSprites sprites;

@@ -34,7 +34,7 @@ void invert_locus_pixel(State& s, LocusPixel p) {
 void put_end_marker_dot(State& s, double x, double y) {
     const std::optional<int> px = round_to_int16(x);
     const std::optional<int> py = round_to_int16(y);
-    if (px && py) put_sprite(s, s.chart.sprites.end_marker_dot, {*px, *py}, PutMode::exclusive_or);
+    if (px && py) put_sprite(s, s.chart.sprites.end_marker_dot, {*px, *py}, DrawMode::exclusive_or);
 }
 
 }  // namespace

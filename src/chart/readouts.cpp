@@ -13,7 +13,7 @@ namespace kalvero {
 namespace {
 
 constexpr int kReadoutColumn = 60;
-constexpr std::uint8_t kReadoutColour = 15;
+constexpr std::uint8_t kReadoutColour = kWhite;
 constexpr std::string_view kValuePicture = "+#.####^^^^";
 constexpr std::string_view kReturnLossPicture = "+##.###^^^^";
 constexpr std::string_view kPhasePicture = "+###.##";

@@ -70,7 +70,7 @@ void toggle_layer(State& s, int layer) {
     Painter::Guard guard(s.painter);
     s.painter.use_chart_viewport();
     put_sprite(s, layer_indicator(s.chart.sprites, layer),
-               kLayerIndicatorAt[static_cast<std::size_t>(layer)], PutMode::exclusive_or);
+               kLayerIndicatorAt[static_cast<std::size_t>(layer)], DrawMode::exclusive_or);
 }
 
 void toggle_q_circles(State& s) {
@@ -88,8 +88,8 @@ void toggle_q_circles(State& s) {
     Painter::Guard guard(s.painter);
     s.painter.use_chart_viewport();
     for (std::size_t k = 0; k < kQCircles.size(); ++k)
-        put_sprite(s, s.chart.sprites.q_labels[k], kQCircles[k].label_at, PutMode::exclusive_or);
-    put_sprite(s, s.chart.sprites.indicator_q, kQIndicatorAt, PutMode::exclusive_or);
+        put_sprite(s, s.chart.sprites.q_labels[k], kQCircles[k].label_at, DrawMode::exclusive_or);
+    put_sprite(s, s.chart.sprites.indicator_q, kQIndicatorAt, DrawMode::exclusive_or);
 }
 
 }  // namespace kalvero

@@ -14,9 +14,6 @@
 namespace kalvero {
 namespace {
 
-constexpr std::uint8_t kWhite = 15;
-constexpr std::uint8_t kYellow = 14;
-constexpr std::uint8_t kLightRed = 12;
 constexpr int kCursorLine = 9;  // readout_row of the start/cursor line, text row 21
 constexpr int kMarkerColumn = 80;
 constexpr int kExclusionColumn = 78;
@@ -25,8 +22,7 @@ constexpr std::array<const char*, 8> kKeyLegend{" A-Z", " S-X", " D-C", " F-V",
                                                 " G-B", " H-N", " J-M", " K-,"};
 
 // The "U" box, in chart-viewport pixels.
-constexpr Point kParameterBoxTopLeft{5, 291};
-constexpr Point kParameterBoxBottomRight{385, 322};
+constexpr Rect kParameterBox{5, 291, 385, 322};
 
 void print_at(State& s, int row, int column, const std::string& text) {
     s.painter.print_at(row, column, text, kWhite);
@@ -253,7 +249,6 @@ void toggle_autotune_exclusion(State& s) {
     int& flag = s.entry.autotune_excluded[static_cast<std::size_t>(row)];
     flag = flag == 0 ? 1 : 0;
     s.painter.print_at(text_row_of(row), kExclusionColumn, flag == 1 ? "X" : " ", kLightRed);
-    s.painter.set_colour(kWhite);
     int count = 0;
     for (int slot = 1; slot <= kMaxElements; ++slot)
         count += s.entry.autotune_excluded[static_cast<std::size_t>(slot)];
@@ -267,9 +262,8 @@ void show_element_parameters(State& s) {
     {
         Painter::Guard guard(s.painter);
         s.painter.use_chart_viewport();
-        s.entry.element_parameter_box =
-            s.painter.get_block(kParameterBoxTopLeft, kParameterBoxBottomRight);
-        s.painter.box(kParameterBoxTopLeft, kParameterBoxBottomRight, kYellow);
+        s.entry.element_parameter_box = s.painter.get_block(kParameterBox);
+        s.painter.box(kParameterBox, kYellow);
     }
     print_at(s, 22, 2,
              "elem   val" + std::string(8, ' ') + "\xE0" + std::string(10, ' ') + "v" +
@@ -285,7 +279,7 @@ void show_element_parameters(State& s) {
     wait_for_key(s);
     Painter::Guard guard(s.painter);
     s.painter.use_chart_viewport();
-    s.painter.put_block(s.entry.element_parameter_box, kParameterBoxTopLeft, PutMode::overwrite);
+    s.painter.put_block(s.entry.element_parameter_box, kParameterBox.top_left());
 }
 
 }  // namespace kalvero

@@ -9,11 +9,7 @@ namespace kalvero {
 namespace {
 
 constexpr char kBlock = '\xFE';  // a small filled square
-constexpr std::uint8_t kLightRed = 12;
-constexpr std::uint8_t kYellow = 14;
-constexpr std::uint8_t kWhite = 15;
-constexpr Point kMessageBoxTopLeft{472, 294};
-constexpr Point kMessageBoxBottomRight{639, 322};
+constexpr Rect kMessageBox{472, 294, 639, 322};
 constexpr std::int64_t kConfirmPhaseMs = 500;  // one blink phase of the yes/no prompt
 
 // The field's cursor block: light red, then yellow, in two equal phases. Counted in polls
@@ -29,7 +25,7 @@ class Blinker {
         if (by_time_) start_ms_ = s_.platform.now_ms();
     }
 
-    // One blink step at the current text position; leaves the colour white.
+    // One blink step at the current text position.
     void step() {
         Painter& p = s_.painter;
         if (by_time_) {
@@ -37,19 +33,16 @@ class Blinker {
                 std::max<std::int64_t>(0, s_.platform.now_ms() - start_ms_);
             const int phase = static_cast<int>((elapsed / kPhaseMs) % 2);
             if (phase != phase_) {
-                p.set_colour(phase == 0 ? kLightRed : kYellow);
-                p.print(std::string_view(&kBlock, 1));
+                p.print(std::string_view(&kBlock, 1), phase == 0 ? kLightRed : kYellow);
                 phase_ = phase;
             }
         } else {
             if (count_ == 300) count_ = 0;
             if (count_ == 0 || count_ == 150) {
-                p.set_colour(count_ == 0 ? kLightRed : kYellow);
-                p.print(std::string_view(&kBlock, 1));
+                p.print(std::string_view(&kBlock, 1), count_ == 0 ? kLightRed : kYellow);
             }
             ++count_;
         }
-        p.set_colour(kWhite);
     }
 
   private:
@@ -103,8 +96,7 @@ double read_number_field(State& s, int row, int column) {
         if (cursor < end_column) {
             buffer.push_back(key[0]);
             ++cursor;
-            p.set_colour(kWhite);
-            p.print(key);
+            p.print(key, kWhite);
         }
     }
     p.locate(row, cursor);
@@ -129,17 +121,18 @@ void clear_message_area(State& s) {
     p.locate(22, 60);
 }
 
+// Both work in screen pixels and hand the caller's viewport back: the chart's, for every
+// prompt that uses them.
 void save_message_area(State& s) {
+    Painter::Guard guard(s.painter);
     s.painter.use_full_screen();
-    s.entry.message_area_image = s.painter.get_block(kMessageBoxTopLeft, kMessageBoxBottomRight);
-    s.painter.use_chart_viewport();
+    s.entry.message_area_image = s.painter.get_block(kMessageBox);
 }
 
 void restore_message_area(State& s) {
+    Painter::Guard guard(s.painter);
     s.painter.use_full_screen();
-    if (!s.entry.message_area_image.empty())
-        s.painter.put_block(s.entry.message_area_image, kMessageBoxTopLeft, PutMode::overwrite);
-    s.painter.use_chart_viewport();
+    s.painter.put_block(s.entry.message_area_image, kMessageBox.top_left());
 }
 
 std::string ask_one_key(State& s, std::string_view question, std::optional<Point> echo_at) {
@@ -173,15 +166,12 @@ std::string confirm_prompt(State& s) {
         for (int poll = 0; poll < 1000 && key.empty(); ++poll) key = s.platform.poll_key();
     };
     for (int cycle = 0; cycle < 100 && key.empty(); ++cycle) {
-        p.set_colour(kYellow);
-        p.print_at(23, 60, blink_line);
+        p.print_at(23, 60, blink_line, kYellow);
         wait_a_while();
         if (!key.empty()) break;
-        p.set_colour(kLightRed);
-        p.print_at(23, 60, blink_line);
+        p.print_at(23, 60, blink_line, kLightRed);
         wait_a_while();
     }
-    p.set_colour(kWhite);
     restore_message_area(s);
     return key;
 }
@@ -189,9 +179,7 @@ std::string confirm_prompt(State& s) {
 void show_buffer_full(State& s) {
     Painter& p = s.painter;
     s.platform.beep();
-    p.set_colour(kLightRed);
-    p.print_at(23, 60, s.texts().txt_buffer_full);
-    p.set_colour(kWhite);
+    p.print_at(23, 60, s.texts().txt_buffer_full, kLightRed);
     s.platform.wait_seconds(2);
 }
 

@@ -15,7 +15,6 @@
 namespace kalvero {
 namespace {
 
-constexpr std::uint8_t kWhite = 15;
 constexpr double kMagnitudeLimit = 10.0;  // |r| from 0 up to, not including, 10
 
 void print_at(State& s, int row, int column, const std::string& text) {
@@ -67,7 +66,7 @@ void toggle_start_marker(State& s) {
     if (!x || !y) return;
     Painter::Guard guard(s.painter);
     s.painter.use_chart_viewport();
-    put_sprite(s, s.chart.sprites.start_marker_box, {*x, *y}, PutMode::exclusive_or);
+    put_sprite(s, s.chart.sprites.start_marker_box, {*x, *y}, DrawMode::exclusive_or);
 }
 
 void take_down_old_marker(State& s) {

@@ -123,8 +123,8 @@ void settle_language(State& s) {
         chosen = lang[0];
     } else {
         Painter& p = s.painter;
-        p.print_at(1, 21, "KALVERO", 15);
-        p.print_at(15, 14, "Language/Linguaggio   I=Italiano E=English", 15);
+        p.print_at(1, 21, "KALVERO", kWhite);
+        p.print_at(15, 14, "Language/Linguaggio   I=Italiano E=English", kWhite);
         while (chosen == 0) {
             const std::string key = s.platform.poll_key();
             if (key == "i" || key == "I" || key == "e" || key == "E") chosen = key[0];

@@ -38,8 +38,6 @@ void save_network(State&) {}
 
 namespace {
 
-constexpr int kCursorHomeX = 234;
-constexpr int kCursorHomeY = 173;
 constexpr char kCtrlP = 16, kCtrlR = 18, kCtrlS = 19;
 
 // A failing step is abandoned and the program goes on with the next one. Expected
@@ -63,14 +61,12 @@ void step(State& s, F&& body) {
     service_function_keys(s);
 }
 
-// A command that failed half-way still leaves what every command leaves on return: the
+// Every command hands the painter back as it found it, one that failed half-way too: the
 // chart viewport active and the colour white.
 template <class F>
 void run_command(State& s, F&& command) {
-    if (!run_guarded(command)) {
-        s.painter.use_chart_viewport();
-        s.painter.set_colour(15);
-    }
+    Painter::Guard guard(s.painter);
+    run_guarded(command);
 }
 
 void toggle_layer_z(State& s) { toggle_layer(s, 0); }
@@ -221,7 +217,7 @@ void start_up(State& s) {
     step(s, [&] { build_q_circle_table(s); });
     step(s, [&] {
         make_letter_sprites(s);
-        s.painter.set_colour(15);
+        s.painter.set_colour(kWhite);
     });
     step(s, [&] {
         s.config = Config{};
@@ -241,8 +237,7 @@ void start_up(State& s) {
     });
     // The frame alone, without re-initialising the mode: the help stands inside it.
     step(s, [&] {
-        s.painter.use_full_screen();
-        s.painter.box({0, 0}, {471, 349}, 14);
+        draw_chart_frame(s);
         s.painter.use_chart_viewport();
     });
     step(s, [&] { show_help_screen(s); });
@@ -274,31 +269,25 @@ void start_new_network(State& s) {
         s.net.network_changed = 0;
     });
     step(s, [&] {
-        s.chart.cursor_x = kCursorHomeX;
-        s.chart.cursor_y = kCursorHomeY;
+        s.chart.cursor_x = kCursorHome.x;
+        s.chart.cursor_y = kCursorHome.y;
     });
     step(s, [&] { reset_chart_screen(s); });
     step(s, [&] {
         enter_z0(s);
         enter_fo(s);
     });
-    step(s, [&] {
-        s.painter.print_at(12, 60, s.texts().txt_table_header, 14);
-        s.painter.set_colour(15);
-    });
+    step(s, [&] { s.painter.print_at(12, 60, s.texts().txt_table_header, kYellow); });
     step(s, [&] { draw_key_legend(s); });
     step(s, [&] { make_dot_sprites(s); });
     step(s, [&] { toggle_layer(s, 0); });
     step(s, [&] {
-        s.chart.cursor_x = kCursorHomeX;
-        s.chart.cursor_y = kCursorHomeY;
+        s.chart.cursor_x = kCursorHome.x;
+        s.chart.cursor_y = kCursorHome.y;
         show_cursor(s);
     });
     step(s, [&] { s.frame.function_keys_bound = true; });
-    step(s, [&] {
-        s.painter.print_at(25, 61, s.texts().txt_status_line, 14);
-        s.painter.set_colour(15);
-    });
+    step(s, [&] { s.painter.print_at(25, 61, s.texts().txt_status_line, kYellow); });
     step(s, [&] {
         s.entry.autotune_excluded.fill(0);
         s.entry.excluded_count = 0;

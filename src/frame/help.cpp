@@ -22,7 +22,7 @@ constexpr int kTitleRow = 2;
 constexpr int kTitleColumn = 16;
 constexpr std::string_view kTitle = "KALVERO";
 // The key lines use colour index 7, which the help screen turns bright white.
-constexpr std::uint8_t kKeyLineIndex = 7;
+constexpr std::uint8_t kKeyLineIndex = kLightGrey;
 constexpr int kKeyLineColour = 31;
 
 constexpr LegendLine kHelpLines[] = {
@@ -102,12 +102,12 @@ void print_legend(State& s, const LegendLine (&lines)[N]) {
 }  // namespace
 
 void show_help_screen(State& s) {
-    s.painter.set_colour(15);
+    s.painter.set_colour(kWhite);
     s.painter.print_at(kTitleRow, kTitleColumn, kTitle);
     s.screen.set_palette_entry(kKeyLineIndex, kKeyLineColour);
+    Painter::Guard guard(s.painter);
     s.painter.set_colour(kKeyLineIndex);
     print_legend(s, kHelpLines);
-    s.painter.set_colour(15);
 }
 
 void help_command(State& s) {
@@ -127,7 +127,7 @@ void save_chart_area(State& s) {
     s.painter.use_full_screen();
     for (std::size_t band = 0; band < kChartAreaBands.size(); ++band) {
         const auto [top, bottom] = kChartAreaBands[band];
-        s.frame.chart_area_image[band] = s.painter.get_block({0, top}, {kChartAreaRight, bottom});
+        s.frame.chart_area_image[band] = s.painter.get_block({0, top, kChartAreaRight, bottom});
     }
 }
 
@@ -135,8 +135,7 @@ void restore_chart_area(State& s) {
     Painter::Guard guard(s.painter);
     s.painter.use_full_screen();
     for (std::size_t band = 0; band < kChartAreaBands.size(); ++band)
-        s.painter.put_block(s.frame.chart_area_image[band], {0, kChartAreaBands[band][0]},
-                            PutMode::overwrite);
+        s.painter.put_block(s.frame.chart_area_image[band], {0, kChartAreaBands[band][0]});
 }
 
 }  // namespace kalvero

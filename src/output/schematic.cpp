@@ -15,8 +15,8 @@ struct Segment {
     int x1, y1, x2, y2;
 };
 
-constexpr std::uint8_t kSymbolColour = 15;
-constexpr std::uint8_t kBoxColour = 14;
+constexpr std::uint8_t kSymbolColour = kWhite;
+constexpr std::uint8_t kBoxColour = kYellow;
 constexpr Rect kSavedBand{0, 117, 470, 232};
 constexpr Rect kClearedRect{7, 117, 463, 232};
 constexpr Rect kSchematicBox{8, 118, 462, 231};
@@ -145,19 +145,14 @@ void draw_element_symbol(State& s, Point origin, const Element& e) {
 // Saves the chart's middle band (unless `save` is false), clears it and draws the yellow box.
 void open_band_box(State& s, bool save) {
     s.painter.use_full_screen();
-    if (save)
-        s.frame.chart_area_image[1] =
-            s.painter.get_block({kSavedBand.x0, kSavedBand.y0}, {kSavedBand.x1, kSavedBand.y1});
-    s.painter.fill_box({kClearedRect.x0, kClearedRect.y0}, {kClearedRect.x1, kClearedRect.y1}, 0);
-    s.painter.box({kSchematicBox.x0, kSchematicBox.y0}, {kSchematicBox.x1, kSchematicBox.y1},
-                  kBoxColour);
+    if (save) s.frame.chart_area_image[1] = s.painter.get_block(kSavedBand);
+    s.painter.fill_box(kClearedRect, kBlack);
+    s.painter.box(kSchematicBox, kBoxColour);
 }
 
 void close_band_box(State& s) {
     s.painter.use_full_screen();
-    if (!s.frame.chart_area_image[1].empty())
-        s.painter.put_block(s.frame.chart_area_image[1], {kSavedBand.x0, kSavedBand.y0},
-                            PutMode::overwrite);
+    s.painter.put_block(s.frame.chart_area_image[1], kSavedBand.top_left());
     s.painter.use_chart_viewport();
 }
 

@@ -4,12 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/colours.h"
 #include "platform/geometry.h"
 #include "platform/screen.h"
 
 namespace kalvero {
 
-enum class PutMode { overwrite, exclusive_or };
+// How a drawn pixel meets the screen: replacing its colour index, or toggling its bits.
+enum class DrawMode { copy, exclusive_or };
 
 // A rectangular copy of colour indices, taken from the screen and put back later.
 struct Block {
@@ -19,16 +21,15 @@ struct Block {
     [[nodiscard]] bool empty() const { return pixels.empty(); }
 };
 
-// Where drawing goes: coordinates are translated by `origin` and clipped to `clip`
-// (clip is in screen pixels).
+// Coordinates are translated by `origin` and clipped to `clip` (in screen pixels); text is
+// printed in `colour`; pixels and blocks are drawn in `mode`.
 struct PainterState {
     Point origin{0, 0};
-    Rect clip{0, 0, Screen::kWidth - 1, Screen::kHeight - 1};
+    Rect clip = kScreenRect;
+    std::uint8_t colour = kWhite;
+    DrawMode mode = DrawMode::copy;
     friend bool operator==(const PainterState&, const PainterState&) = default;
 };
-
-// The chart viewport: viewport pixel (x, y) is screen pixel (x + 1, y + 1).
-inline constexpr Rect kChartViewportRect{1, 1, 470, 348};
 
 class Painter {
   public:
@@ -37,13 +38,13 @@ class Painter {
     [[nodiscard]] Screen& screen() { return screen_; }
     [[nodiscard]] const Screen& screen() const { return screen_; }
 
+    // Both change the coordinates only; the colour and the mode stay.
     void use_full_screen();
     void use_chart_viewport();
     [[nodiscard]] bool chart_viewport_active() const;
     [[nodiscard]] const PainterState& state() const { return state_; }
-    void set_state(const PainterState& s) { state_ = s; }
 
-    // Puts the coordinate state back when it goes out of scope.
+    // Puts the whole state back when it goes out of scope, however the scope is left.
     class Guard {
       public:
         explicit Guard(Painter& p) : painter_(p), saved_(p.state_) {}
@@ -56,23 +57,25 @@ class Painter {
         PainterState saved_;
     };
 
-    // The drawing colour, used by text and by the pixel verbs that take no colour.
-    [[nodiscard]] std::uint8_t colour() const { return colour_; }
-    void set_colour(std::uint8_t c) { colour_ = c & 15; }
+    [[nodiscard]] std::uint8_t colour() const { return state_.colour; }
+    void set_colour(std::uint8_t c) { state_.colour = c & 15; }
+    [[nodiscard]] DrawMode mode() const { return state_.mode; }
+    void set_mode(DrawMode m) { state_.mode = m; }
 
-    // Pixel verbs in the current coordinates; pixels outside the clip are left alone.
+    // Pixel verbs in the current coordinates and mode; pixels outside the clip are left alone.
     [[nodiscard]] std::uint8_t point(int x, int y) const;
     void pset(int x, int y, std::uint8_t index);
-    void pxor(int x, int y, std::uint8_t mask);
+    // Both end points are drawn.
     void line(Point a, Point b, std::uint8_t index);
-    void box(Point a, Point b, std::uint8_t index);
-    void fill_box(Point a, Point b, std::uint8_t index);
+    // The outline: every pixel of the rectangle's edge rows and columns, each once.
+    void box(const Rect& r, std::uint8_t index);
+    void fill_box(const Rect& r, std::uint8_t index);
     // Every pixel of the clip rectangle to index 0.
     void clear_clip();
 
     // Blocks in the current coordinates. Pixels outside the clip read as 0 / are not written.
-    [[nodiscard]] Block get_block(Point a, Point b) const;
-    void put_block(const Block& block, Point top_left, PutMode mode);
+    [[nodiscard]] Block get_block(const Rect& r) const;
+    void put_block(const Block& block, Point top_left);
 
     // Text overlay: 1-based rows and columns, independent of the coordinates above.
     void locate(int row, int column);
@@ -82,14 +85,19 @@ class Painter {
     // Characters past column 80 are dropped.
     void print(std::string_view cp437);
     void print_at(int row, int column, std::string_view cp437);
+    // Both in `colour`, keeping the drawing colour.
     void print_at(int row, int column, std::string_view cp437, std::uint8_t colour);
+    void print(std::string_view cp437, std::uint8_t colour);
 
   private:
-    [[nodiscard]] bool to_screen(int& x, int& y) const;
+    // The part of `r` (current coordinates) that may be drawn, in screen pixels.
+    [[nodiscard]] Rect visible(const Rect& r) const;
+    // One pixel already known to be visible, in the current mode.
+    void draw(int screen_x, int screen_y, std::uint8_t index);
+    void fill_visible(const Rect& screen_rect, std::uint8_t index);
 
     Screen& screen_;
     PainterState state_{};
-    std::uint8_t colour_ = 15;
     int text_row_ = 1;
     int text_column_ = 1;
 };

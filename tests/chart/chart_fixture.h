@@ -25,8 +25,8 @@ struct ChartFixture {
         make_dot_sprites(s);
         (void)load_chart_picture_file(s.chart.picture, KALVERO_DATA_DIR "/kvz.pic");
         toggle_layer(s, 0);
-        s.chart.cursor_x = 234;
-        s.chart.cursor_y = 173;
+        s.chart.cursor_x = kCursorHome.x;
+        s.chart.cursor_y = kCursorHome.y;
         invert_pixel(s, s.chart.cursor_x, s.chart.cursor_y);
     }
     Screen& screen() { return h.state.screen; }

@@ -35,7 +35,7 @@ std::vector<int> toggle_counts(const std::vector<std::int16_t>& words) {
 TEST(ChartPictureGenerator, EveryLayerFillsItsWordCountAndTogglesEachPixelOnce) {
     for (int k = 0; k < 3; ++k) {
         const cp::Raster raster = cp::rasterise_layer(static_cast<cp::Layer>(k));
-        const int budget = cp::kLayerWordCounts[static_cast<std::size_t>(k)];
+        const int budget = layer_word_count(static_cast<std::size_t>(k));
         EXPECT_LE(cp::encoded_length(raster), budget) << "layer " << k;
         const auto words = cp::encode_layer(raster, budget);
         ASSERT_TRUE(words.has_value()) << "layer " << k;
@@ -94,13 +94,13 @@ TEST(ChartPictureGenerator, FileHasTheMemoryImageHeaderAndTheLayersAtTheirOffset
     EXPECT_EQ((*file)[0], 0xFD);
     EXPECT_EQ((*file)[5] | ((*file)[6] << 8), 64206);
     for (int k = 0; k < 3; ++k) {
-        const auto words = cp::encode_layer(cp::rasterise_layer(static_cast<cp::Layer>(k)),
-                                            cp::kLayerWordCounts[k]);
+        const auto words =
+            cp::encode_layer(cp::rasterise_layer(static_cast<cp::Layer>(k)), layer_word_count(k));
         ASSERT_TRUE(words.has_value());
-        for (int i = 0; i < cp::kLayerWords; ++i) {
-            const std::size_t at = 7 + 2 * (static_cast<std::size_t>(k) * cp::kLayerWords + i);
+        for (int i = 0; i < kPictureLayerWords; ++i) {
+            const std::size_t at = 7 + 2 * (static_cast<std::size_t>(k) * kPictureLayerWords + i);
             const auto w = static_cast<std::int16_t>((*file)[at] | ((*file)[at + 1] << 8));
-            ASSERT_EQ(w, i < cp::kLayerWordCounts[k] ? (*words)[static_cast<std::size_t>(i)] : 0)
+            ASSERT_EQ(w, i < layer_word_count(k) ? (*words)[static_cast<std::size_t>(i)] : 0)
                 << "layer " << k << " word " << i;
         }
     }

@@ -169,7 +169,7 @@ TEST(ChartSprites, DotSpritesAreMadeInsideTheViewportWhichIsLeftClear) {
     Harness h;
     State& s = h.state;
     reset_chart_screen(s);
-    s.painter.fill_box({0, 0}, {469, 347}, 5);
+    s.painter.fill_box({0, 0, 469, 347}, 5);
     make_dot_sprites(s);
 
     const ChartSprites& sp = s.chart.sprites;
@@ -197,19 +197,19 @@ TEST(ChartSprites, PutSpriteXorsOrOverwritesInViewportCoordinatesAndClips) {
     State& s = h.state;
     make_letter_sprites(s);
     reset_chart_screen(s);
-    s.painter.fill_box({398, 18}, {413, 32}, 6);
+    s.painter.fill_box({398, 18, 413, 32}, 6);
     const auto before = snapshot(s.screen);
     const Block& z = s.chart.sprites.indicator_z;
 
-    put_sprite(s, z, {398, 18}, PutMode::exclusive_or);
+    put_sprite(s, z, {398, 18}, DrawMode::exclusive_or);
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 16; ++x)
             ASSERT_EQ(s.screen.pixel(399 + x, 19 + y),
                       6 ^ z.pixels[static_cast<std::size_t>(y) * 16 + x]);
-    put_sprite(s, z, {398, 18}, PutMode::exclusive_or);
+    put_sprite(s, z, {398, 18}, DrawMode::exclusive_or);
     EXPECT_EQ(snapshot(s.screen), before);
 
-    put_sprite(s, z, {398, 18}, PutMode::overwrite);
+    put_sprite(s, z, {398, 18}, DrawMode::copy);
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 16; ++x)
             ASSERT_EQ(s.screen.pixel(399 + x, 19 + y),
@@ -217,7 +217,7 @@ TEST(ChartSprites, PutSpriteXorsOrOverwritesInViewportCoordinatesAndClips) {
 
     // Half over the frame: the frame column and the side panel stay untouched.
     reset_chart_screen(s);
-    put_sprite(s, s.chart.sprites.q_labels[0], {462, 330}, PutMode::overwrite);
+    put_sprite(s, s.chart.sprites.q_labels[0], {462, 330}, DrawMode::copy);
     for (int y = 0; y < Screen::kHeight; ++y) {
         EXPECT_EQ(s.screen.pixel(471, y), 14);
         for (int x = 472; x < Screen::kWidth; ++x) ASSERT_EQ(s.screen.pixel(x, y), 0);

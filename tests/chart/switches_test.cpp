@@ -67,7 +67,7 @@ TEST(DiagramSwitches, EachSwitchTouchesOnlyItsBitAndTwiceRestoresEveryPixel) {
             toggle_q_circles(s);
             for (int x = 2; x <= 466; ++x) invert_pixel(s, x, 173 + (x % 40) - 20);
             for (int x = 200; x <= 300; x += 3) xor_pixel_mask10(s, x, 100);
-            put_sprite(s, s.chart.sprites.start_marker_box, {233, 172}, PutMode::exclusive_or);
+            put_sprite(s, s.chart.sprites.start_marker_box, {233, 172}, DrawMode::exclusive_or);
             for (int i = 0; i < 60; ++i) move_cursor(s, Direction::left);
         }
         const auto before = snapshot(f.screen());

@@ -197,13 +197,13 @@ TEST(MessageArea, SaveAndRestoreCoverTheBoxInFullScreenPixels) {
     const Block before = [&] {
         Painter::Guard g(p);
         p.use_full_screen();
-        return p.get_block({0, 280}, {639, 349});
+        return p.get_block({0, 280, 639, 349});
     }();
     // Scribble over the box and just outside it, then restore.
     {
         Painter::Guard g(p);
         p.use_full_screen();
-        p.fill_box({460, 290}, {639, 330}, 9);
+        p.fill_box({460, 290, 639, 330}, 9);
     }
     restore_message_area(h.state);
     EXPECT_TRUE(p.chart_viewport_active());
@@ -265,12 +265,12 @@ TEST(MessageArea, ConfirmPromptAnswersAndPutsTheBoxBack) {
         Painter& p = h.state.painter;
         p.print_at(22, 60, "Q circles on        ", 10);
         p.print_at(23, 60, "x=12", 11);
-        p.fill_box({480, 300}, {500, 330}, 6);  // pixels under the box and below it
+        p.fill_box({480, 300, 500, 330}, 6);  // pixels under the box and below it
         p.use_chart_viewport();
         const Block before = [&] {
             Painter::Guard g(p);
             p.use_full_screen();
-            return p.get_block({472, 280}, {639, 349});
+            return p.get_block({472, 280, 639, 349});
         }();
         h.keys(c.script);
         std::string key = "unset";
@@ -279,7 +279,7 @@ TEST(MessageArea, ConfirmPromptAnswersAndPutsTheBoxBack) {
         const Block after = [&] {
             Painter::Guard g(p);
             p.use_full_screen();
-            return p.get_block({472, 280}, {639, 349});
+            return p.get_block({472, 280, 639, 349});
         }();
         EXPECT_EQ(after.pixels, before.pixels);
         EXPECT_TRUE(p.chart_viewport_active());

@@ -165,7 +165,7 @@ TEST(Language, ValidSettingSkipsTheMenu) {
         Harness h;
         h.state.config.language = c.setting;
         h.state.screen.set_palette_entry(1, 9);
-        h.state.painter.fill_box({0, 0}, {639, 349}, 5);
+        h.state.painter.fill_box({0, 0, 639, 349}, 5);
         ASSERT_TRUE(h.run(settle_language));
         EXPECT_EQ(h.platform.poll_count, 0u);
         EXPECT_EQ(h.state.language, c.language);

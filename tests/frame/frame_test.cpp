@@ -29,7 +29,7 @@ using testing::shows_text;
 void ready_network(State& s) {
     s.language = 'E';
     s.screen.reset_mode();
-    s.painter.box({0, 0}, {471, 349}, 14);
+    s.painter.box(kChartFrame, kYellow);
     s.painter.use_chart_viewport();
     s.frame.function_keys_bound = true;
     set_new_network(s.net, 50.0, 1.0, {0.0, 0.0});

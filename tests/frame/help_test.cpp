@@ -90,7 +90,7 @@ TEST(ChartArea, SavesThreeBandsAndPutsBackOnlyTheChartArea) {
     EXPECT_EQ(image[2].height, 116);
 
     h.state.painter.use_full_screen();
-    h.state.painter.fill_box({0, 0}, {639, 349}, 0);
+    h.state.painter.fill_box({0, 0, 639, 349}, 0);
     restore_chart_area(h.state);
     EXPECT_TRUE(same_pixels(h.state.screen, before, 0, 0, kChartRight, kChartBottom));
     // The frame column and row and the side panel are not part of the copy.
@@ -152,7 +152,7 @@ TEST(HelpCommand, DiagramSwitchPressedDuringHelpTogglesTheRestoredChart) {
     h.state.chart.picture.layer_lengths[0] = 20;
     h.state.screen.reset_mode();
     h.state.painter.use_full_screen();
-    h.state.painter.box({0, 0}, {471, 349}, 14);
+    h.state.painter.box(kChartFrame, kYellow);
     h.state.painter.use_chart_viewport();
     const Screen before = h.state.screen;
     std::optional<Screen> during;
