@@ -31,7 +31,7 @@ void mark_point(State& s) {
     if (!p) return;
     Painter::Guard guard(s.painter);
     s.painter.use_chart_viewport();
-    put_sprite(s, s.chart.sprites.mark_dot, *p, PutMode::exclusive_or);
+    put_sprite(s, s.chart.sprites.mark_dot, *p, DrawMode::exclusive_or);
 }
 
 void erase_marks(State& s) {

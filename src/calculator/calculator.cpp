@@ -13,9 +13,9 @@
 namespace kalvero {
 namespace {
 
-constexpr std::uint8_t kBoxColour = 14;
-constexpr std::uint8_t kMarkerColour = 12;
-constexpr std::uint8_t kErased = 0;
+constexpr std::uint8_t kBoxColour = kYellow;
+constexpr std::uint8_t kMarkerColour = kLightRed;
+constexpr std::uint8_t kErased = kBlack;
 constexpr Rect kClearedRect{7, 117, 463, 232};
 constexpr Rect kBox{8, 118, 462, 231};
 constexpr std::array<int, 2> kSeparatorRows{175, 202};
@@ -168,8 +168,8 @@ void open_calculator(State& s) {
     Painter& p = s.painter;
     p.use_full_screen();
     save_chart_area(s);
-    p.fill_box({kClearedRect.x0, kClearedRect.y0}, {kClearedRect.x1, kClearedRect.y1}, kErased);
-    p.box({kBox.x0, kBox.y0}, {kBox.x1, kBox.y1}, kBoxColour);
+    p.fill_box(kClearedRect, kErased);
+    p.box(kBox, kBoxColour);
     for (const int y : kSeparatorRows)
         p.line({kSeparatorLeft, y}, {kSeparatorRight, y}, kBoxColour);
     show_calculator_legend(s);

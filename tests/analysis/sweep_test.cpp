@@ -101,13 +101,13 @@ TEST(FrequencySweep, EscStopsAfterThePassItComesInAndOtherKeysAreIgnored) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.after_answers);
         AnalysisProgram p = l_network();
-        const auto message_area = p.s.painter.get_block({472, 294}, {639, 322});
+        const auto message_area = p.s.painter.get_block({472, 294, 639, 322});
         ASSERT_TRUE(
             p.command(frequency_sweep, "5 <Enter> 25 <Enter> 1 <Enter> " + c.after_answers));
         EXPECT_EQ(p.marks(), pixels_at(p, c.passes));
         EXPECT_EQ(p.s.net.fo_mhz, 10.0);
         EXPECT_EQ(p.s.net.points_per_arc, 20.0);
-        EXPECT_EQ(p.s.painter.get_block({472, 294}, {639, 322}).pixels, message_area.pixels);
+        EXPECT_EQ(p.s.painter.get_block({472, 294, 639, 322}).pixels, message_area.pixels);
         EXPECT_EQ(testing::row_text(p.s.screen, 24, 60, 78), std::string(19, ' '));
         EXPECT_EQ(p.s.net.element(1).type, ElementType::l);  // the ignored keys reached no command
         EXPECT_EQ(p.s.net.element_count, 2);
