@@ -1,5 +1,8 @@
 #include "platform/screen.h"
 
+#include <bit>
+#include <cstring>
+
 #include "platform/font.h"
 
 namespace kalvero {
@@ -42,16 +45,33 @@ Rgb Screen::ega_to_rgb(int ega) {
     return {channel(2, 5), channel(1, 4), channel(0, 3)};
 }
 
+namespace {
+
+// Each glyph row byte spread over eight pixel bytes: 0xFF where its bit is set, leftmost
+// pixel (bit 7) first in memory. Text is printed on every tuning step, so a cell is written
+// a row at a time rather than a pixel at a time.
+constexpr std::array<std::uint64_t, 256> make_row_masks() {
+    std::array<std::uint64_t, 256> masks{};
+    for (int b = 0; b < 256; ++b)
+        for (int c = 0; c < 8; ++c)
+            if (b & (0x80 >> c)) masks[b] |= std::uint64_t{0xFF} << (8 * c);
+    return masks;
+}
+constexpr std::array<std::uint64_t, 256> kRowMasks = make_row_masks();
+static_assert(std::endian::native == std::endian::little, "row masks put pixel 0 in byte 0");
+static_assert(Screen::kCellWidth == 8, "one row mask covers one cell row");
+
+}  // namespace
+
 void Screen::put_glyph(int row, int column, std::uint8_t code, std::uint8_t colour) {
     if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;
     const Glyph& g = glyph(code);
     const int x0 = (column - 1) * kCellWidth;
     const int y0 = (row - 1) * kCellHeight;
+    const std::uint64_t ink = std::uint64_t{0x0101010101010101} * (colour & 15);
     for (int r = 0; r < kCellHeight; ++r) {
-        std::uint8_t* line = &pixels_[static_cast<std::size_t>(y0 + r) * kWidth + x0];
-        for (int c = 0; c < kCellWidth; ++c) {
-            line[c] = (g[r] & (0x80 >> c)) ? static_cast<std::uint8_t>(colour & 15) : 0;
-        }
+        const std::uint64_t line = kRowMasks[g[r]] & ink;
+        std::memcpy(&pixels_[static_cast<std::size_t>(y0 + r) * kWidth + x0], &line, sizeof line);
     }
     ++changes_;
 }
