@@ -5,7 +5,10 @@
 #include <optional>
 #include <string_view>
 
+#include "analysis/autotune.h"
+#include "analysis/circles.h"
 #include "analysis/marks.h"
+#include "analysis/points_per_arc.h"
 #include "analysis/sweep.h"
 #include "calculator/calculator.h"
 #include "chart/chart.h"
@@ -27,11 +30,7 @@ namespace kalvero {
 // subsystem when that lands.
 namespace unbuilt {
 void monte_carlo(State&) {}
-void autotune(State&) {}
-void circle_command(State&) {}
-void delete_last_circle(State&) {}
 void hardcopy_menu(State&) {}
-void set_points_per_arc(State&) {}
 void load_network(State&) {}
 void save_network(State&) {}
 }  // namespace unbuilt
@@ -130,12 +129,12 @@ struct KeyCommand {
 
 // The main-loop keys besides the tuning letters, the frequency keys and "?".
 constexpr KeyCommand kKeyCommands[] = {
-    {kCtrlP, unbuilt::set_points_per_arc},
+    {kCtrlP, set_points_per_arc},
     {kCtrlR, unbuilt::load_network},
     {kCtrlS, unbuilt::save_network},
-    {'#', unbuilt::autotune},
-    {'T', unbuilt::circle_command},
-    {'t', unbuilt::delete_last_circle},
+    {'#', autotune},
+    {'T', circle_command},
+    {'t', delete_last_circle},
     {'=', schematic_view},
     {'^', erase_marks},
     {'P', step_lower_readout_mode},

@@ -1,0 +1,155 @@
+#include "analysis/circles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "entry/program_fixture.h"
+#include "support/screen_text.h"
+
+namespace kalvero {
+namespace {
+
+using testing::Program;
+using testing::same_pixels;
+
+using Pixel = std::pair<int, int>;  // screen (x, y)
+
+// Pixels of the chart area (screen (1, 1) to (470, 348)) whose colour index differs between
+// the two screens, with the difference.
+std::map<Pixel, int> changed_chart_pixels(const Screen& a, const Screen& b) {
+    std::map<Pixel, int> changed;
+    for (int y = 1; y <= 348; ++y)
+        for (int x = 1; x <= 470; ++x)
+            if (const int d = a.pixel(x, y) ^ b.pixel(x, y)) changed[{x, y}] = d;
+    return changed;
+}
+
+// n dots evenly round the circle of radius r about the chart centre (angles 2 pi i / n,
+// i = 1..n, pi = 3.1415927), as screen pixels of the chart's 232 x 172 pixel unit circle.
+// A pixel hit twice is drawn and then removed again by the exclusive-or.
+std::set<Pixel> circle_about_centre(double r, int n) {
+    std::set<Pixel> dots;
+    for (int i = 1; i <= n; ++i) {
+        const double a = 2.0 * 3.1415927 * i / n;
+        const Pixel p{static_cast<int>(std::rint(232.0 * r * std::cos(a) + 234.0)) + 1,
+                      static_cast<int>(std::rint(-172.0 * r * std::sin(a) + 173.0)) + 1};
+        if (!dots.insert(p).second) dots.erase(p);
+    }
+    return dots;
+}
+
+std::string arrows(const char* arrow, int count) {
+    std::string keys;
+    for (int i = 0; i < count; ++i) keys += std::string(" ") + arrow;
+    return keys + " <Idle>";  // the first pass without an arrow brings the read-outs along
+}
+
+constexpr Pixel kCentreDot{235, 174};  // viewport (234, 173)
+
+// What "T" at the centre, the cursor moved to `cursor` (a screen pixel), and "T" again change
+// on the chart: the circle's dots that fall inside the chart area, the centre dot, and the
+// cursor's old and new pixels.
+std::map<Pixel, int> circle_and_cursor_changes(double r, int n, Pixel cursor) {
+    std::map<Pixel, int> changes;
+    for (const Pixel& dot : circle_about_centre(r, n))
+        if (dot.first >= 1 && dot.first <= 470 && dot.second >= 1 && dot.second <= 348)
+            changes[dot] = 2;
+    changes[kCentreDot] ^= 2 ^ 15;
+    changes[cursor] ^= 15;
+    std::erase_if(changes, [](const auto& e) { return e.second == 0; });
+    return changes;
+}
+
+TEST(Circles, UnitRadiusAboutTheCentreLiesOnTheOuterCircleAndTTogglesIt) {
+    Program p;
+    const Screen before = p.s.screen;
+    p.type("T" + arrows("<Right>", 232) + " T");
+
+    const CircleState& c = p.s.analysis.circle;
+    EXPECT_FALSE(c.circle_pending);
+    EXPECT_EQ(c.circle_centre, (Complex{0.0, 0.0}));
+    EXPECT_EQ(c.circle_radius, 1.0);
+    EXPECT_EQ(c.circle_point_count, 900);
+    EXPECT_EQ(changed_chart_pixels(before, p.s.screen),
+              circle_and_cursor_changes(1.0, 900, {467, 174}));
+    for (const Pixel& pixel : circle_about_centre(1.0, 900)) {
+        const double re = (pixel.first - 1 - 234) / 232.0, im = (pixel.second - 1 - 173) / 172.0;
+        EXPECT_NEAR(std::hypot(re, im), 1.0, 0.005) << pixel.first << ", " << pixel.second;
+    }
+    const Screen with_circle = p.s.screen;
+
+    p.type("t");  // the dots go, the centre dot stays
+    const std::map<Pixel, int> centre_and_cursor{{kCentreDot, 2 ^ 15}, {{467, 174}, 15}};
+    EXPECT_EQ(changed_chart_pixels(before, p.s.screen), centre_and_cursor);
+    p.type("t");
+    EXPECT_TRUE(same_pixels(p.s.screen, with_circle, 0, 0, 639, 349));
+}
+
+TEST(Circles, TheSamePointTwiceCancelsTheCircle) {
+    Program p;
+    const Screen before = p.s.screen;
+    p.type("T");
+    EXPECT_TRUE(p.s.analysis.circle.circle_pending);
+    EXPECT_EQ(changed_chart_pixels(before, p.s.screen), (std::map<Pixel, int>{{kCentreDot, 2}}));
+    p.type("T");
+    EXPECT_FALSE(p.s.analysis.circle.circle_pending);
+    EXPECT_EQ(p.s.analysis.circle.circle_point_count, 0);
+    EXPECT_TRUE(same_pixels(p.s.screen, before, 0, 0, 639, 349));
+}
+
+// Dots beyond the chart viewport are not drawn; the frame and the side panel stay as they are.
+TEST(Circles, ALargeCircleIsClippedToTheChart) {
+    Program p;
+    const Screen before = p.s.screen;
+    p.type("T" + arrows("<Right>", 232) + arrows("<Up>", 116) + " T");  // through Γ = 1 + j0.674
+    const CircleState& c = p.s.analysis.circle;
+    const double r = std::hypot(1.0, 116.0 / 172.0);
+    EXPECT_DOUBLE_EQ(c.circle_radius, r);
+    EXPECT_EQ(c.circle_point_count, 1085);  // floor(900 x 1.2062)
+    const std::map<Pixel, int> expected = circle_and_cursor_changes(r, 1085, {467, 58});
+    EXPECT_GT(expected.size(), 200u);  // about a quarter of the ellipse is on the chart
+    EXPECT_EQ(changed_chart_pixels(before, p.s.screen), expected);
+    EXPECT_TRUE(same_pixels(p.s.screen, before, 0, 0, 639, 0));
+    EXPECT_TRUE(same_pixels(p.s.screen, before, 0, 349, 471, 349));
+    EXPECT_TRUE(same_pixels(p.s.screen, before, 0, 0, 0, 349));
+    EXPECT_TRUE(same_pixels(p.s.screen, before, 471, 0, 471, 349));
+}
+
+// A selected node can lie anywhere, or be no number at all: the circle through it has at
+// most a million dots, and one without a radius has none.
+TEST(Circles, ARadiusBeyondTheChartOrNoNumberDrawsABoundedCircle) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        Complex through;
+        int dots;
+    };
+    const Case cases[] = {{{1e7, 0.0}, 1'000'000}, {{kInf, 0.0}, 1'000'000}, {{kNaN, 0.0}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.through.re);
+        Program p;
+        p.type("T");
+        const Screen before = p.s.screen;
+        p.s.net.readout_gamma = c.through;
+        ASSERT_TRUE(p.command(circle_command));
+        EXPECT_EQ(p.s.analysis.circle.circle_point_count, c.dots);
+        EXPECT_TRUE(same_pixels(p.s.screen, before, 471, 0, 639, 349));
+    }
+}
+
+TEST(Circles, TheCentreIsTheSelectedNodeWhenTheReadoutsShowOne) {
+    Program p;
+    p.type("I I 25 <Enter> X 10 <Enter> <F8> <Idle> L 0.5 <Enter> S <F6> <Idle>");
+    ASSERT_EQ(p.s.net.readout_at_element, 1);
+    p.type("T");
+    EXPECT_EQ(p.s.analysis.circle.circle_centre, p.s.net.node_gamma(1));
+}
+
+}  // namespace
+}  // namespace kalvero
