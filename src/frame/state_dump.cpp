@@ -220,6 +220,16 @@ json state_to_json(const State& s) {
     j["tol_n"] = number(tol.tol_n);
     j["trial_count"] = number(tol.trial_count);
 
+    const AutotuneState& at = s.analysis.autotune;
+    j["autotune_target"] = pair(at.autotune_target.re, at.autotune_target.im);
+    j["autotune_cost"] = number(at.autotune_cost);
+    j["q_weight"] = number(net.q_weight);
+    const CircleState& circle = s.analysis.circle;
+    j["circle_pending"] = circle.circle_pending;
+    j["circle_centre"] = pair(circle.circle_centre.re, circle.circle_centre.im);
+    j["circle_radius"] = number(circle.circle_radius);
+    j["circle_point_count"] = circle.circle_point_count;
+
     j["config"] = config_json(s.config);
     j["beeps"] = s.platform.beep_count();
     j["waited_seconds"] = s.platform.waited_seconds();

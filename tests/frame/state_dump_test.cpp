@@ -113,6 +113,27 @@ TEST(StateDump, ElementCodesThatNoLetterNamesAreDumpedAsHeld) {
     EXPECT_NE(json_text(high).find("\"type\": \"\u00C4\""), std::string::npos);
 }
 
+TEST(StateDump, CarriesTheAutoTunerAndTheLastCircle) {
+    testing::Harness h;
+    State& s = h.state;
+    s.analysis.autotune.autotune_target = {0.25, -0.5};
+    s.analysis.autotune.autotune_cost = 0.125;
+    s.net.q_weight = 1.0 / 7.0;
+    s.analysis.circle.circle_pending = true;
+    s.analysis.circle.circle_centre = {-0.5, 0.75};
+    s.analysis.circle.circle_radius = 1.5;
+    s.analysis.circle.circle_point_count = 1350;
+
+    const json j = state_to_json(s);
+    EXPECT_EQ(j["autotune_target"], json::array({0.25, -0.5}));
+    EXPECT_EQ(j["autotune_cost"], 0.125);
+    EXPECT_EQ(j["q_weight"], 1.0 / 7.0);
+    EXPECT_EQ(j["circle_pending"], true);
+    EXPECT_EQ(j["circle_centre"], json::array({-0.5, 0.75}));
+    EXPECT_EQ(j["circle_radius"], 1.5);
+    EXPECT_EQ(j["circle_point_count"], 1350);
+}
+
 TEST(StateDump, NodeListStaysInsideTheTableForAnyCount) {
     testing::Harness h;
     h.state.net.element_count = 500;
