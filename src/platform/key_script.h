@@ -24,8 +24,9 @@ struct KeyScriptError {
     std::string message;
 };
 
-// Whitespace-separated tokens: plain tokens are their characters, one key each; named keys
-// in angle brackets (<Enter>, <F1>, <Ctrl-A>, <Idle:N>, <Shot:PATH>, ...).
+// Whitespace-separated tokens. Plain characters are keys, one each; a "<" begins a named key
+// that ends at the next ">" (<Enter>, <F1>, <Ctrl-A>, <Idle:N>, <Shot:PATH>, ...), alone or
+// glued to plain characters ("50<Enter>").
 [[nodiscard]] std::variant<std::vector<ScriptItem>, KeyScriptError> parse_key_script(
     std::string_view text);
 

@@ -84,6 +84,61 @@ TEST(KeyScript, UnknownNamesAreErrorsNamingTokenAndPosition) {
     }
 }
 
+// Named keys glued to plain text, as people write them, mean what the spaced script means.
+TEST(KeyScript, NamesGluedToPlainText) {
+    struct Case {
+        const char* glued;
+        const char* spaced;
+    };
+    const Case cases[] = {
+        {"50<Enter>", "5 0 <Enter>"},
+        {"<Esc>q", "<Esc> q"},
+        {"x<Lt>y<Gt>", "x <Lt> y <Gt>"},
+        {"a>b", "a > b"},
+        {"<Enter>>", "<Enter> >"},
+        {"<F8><Idle>C280.2<Enter>", "<F8> <Idle> C 2 8 0 . 2 <Enter>"},
+        {"14.2<Enter><Idle:3><Shot:a.png>x", "1 4 . 2 <Enter> <Idle:3> <Shot:a.png> x"},
+        {"<Ctrl-A><Up><Up>", "<Ctrl-A> <Up> <Up>"},
+        {"q<Idle:0>y", "q y"},
+    };
+    auto same = [](const ScriptItem& a, const ScriptItem& b) {
+        return a.kind == b.kind && a.key == b.key && a.idle_polls == b.idle_polls &&
+               a.function_key == b.function_key && a.output == b.output && a.path == b.path;
+    };
+    for (const Case& c : cases) {
+        const auto glued = parse_ok(c.glued);
+        const auto spaced = parse_ok(c.spaced);
+        ASSERT_EQ(glued.size(), spaced.size()) << c.glued;
+        for (std::size_t i = 0; i < glued.size(); ++i)
+            EXPECT_TRUE(same(glued[i], spaced[i])) << c.glued << " item " << i;
+    }
+}
+
+// A "<" inside a token always begins a name; one that begins no known name is an error
+// naming it and its token.
+TEST(KeyScript, GluedNamesThatNameNothingAreErrors) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"50<Entr>", "unknown key name \"<Entr>\" at token 1"},
+        {"x 50<", "malformed key name \"<\" at token 2"},
+        {"a<b", "malformed key name \"<b\" at token 1"},
+        {"1<>2", "malformed key name \"<>\" at token 1"},
+        {"<Enter><F11>", "unknown key name \"<F11>\" at token 1"},
+        {"5<Idle:x>", "bad idle count in \"<Idle:x>\" at token 1"},
+        {"q <Shot:>x", "missing path in \"<Shot:>\" at token 2"},
+        {"<<Enter>", "unknown key name \"<<Enter>\" at token 1"},
+        {"<Enter> <Up>z<Bogus>", "unknown key name \"<Bogus>\" at token 2"},
+    };
+    for (const Case& c : cases) {
+        auto r = parse_key_script(c.script);
+        ASSERT_TRUE(std::holds_alternative<KeyScriptError>(r)) << c.script;
+        EXPECT_EQ(std::get<KeyScriptError>(r).message, c.message) << c.script;
+    }
+}
+
 TEST(HeadlessPlatform, FunctionKeysArePostedByThePollThatReachesThem) {
     HeadlessPlatform p(parse_ok("a <F4> b"), 3);
     EXPECT_EQ(p.poll_key(), "a");
