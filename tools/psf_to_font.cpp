@@ -5,10 +5,14 @@
 //
 // Each code-page-437 character is looked up through its Unicode character. A character the
 // font lacks takes a look-alike from the tables below (another character of the font, or a
-// glyph drawn here), or stays blank; either way it is named on stderr.
+// glyph drawn here), or stays blank; either way it is named on stderr. The text dump reads
+// the screen back by its glyphs, so no two characters may look alike: where the font draws
+// two of them the same (double box lines drawn single, a triangle drawn as an arrow), each
+// one that has a glyph drawn here takes it, and any pair still alike is named on stderr.
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -151,28 +155,147 @@ const std::map<char32_t, std::vector<char32_t>>& look_alikes() {
         {0x03A3, {0x2211}},          // sigma
         {0x03C0, {0x220F}},
         {0x2302, {0x0394}},  // house
-        {0x20A7, {0x0050}},  // peseta
         {0x25AC, {0x2584, 0x2580}},
         {0x25BA, {0x25B6}},
         {0x25C4, {0x25C0}},
-        {0x207F, {0x006E}},
-        {0x2310, {0x00AC}},
         {0x2261, {0x039E}},  // identical to: three bars
         {0x2229, {0x03A0}},  // intersection
     };
     return table;
 }
 
-// Drawn here for characters with no look-alike in common console fonts.
-const std::map<char32_t, GlyphRows>& drawn_glyphs() {
+// Drawn here for characters that console fonts lack or draw like another character. Row 0
+// is the top; capitals stand on row 11, as in the font.
+const std::map<char32_t, GlyphRows>& hand_drawn_glyphs() {
     static const std::map<char32_t, GlyphRows> table = {
-        {0x221E,
+        {0x221E,  // infinity
          {0x00, 0x00, 0x00, 0x00, 0x00, 0x66, 0x99, 0x99, 0x66, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        {0x00B6,
+        {0x00B6,  // pilcrow
          {0x00, 0x00, 0x7F, 0xDB, 0xDB, 0xDB, 0x7B, 0x1B, 0x1B, 0x1B, 0x1B, 0x00, 0x00, 0x00}},
+        {0x25BA,  // pointer to the right, a solid triangle unlike the arrow
+         {0x00, 0x00, 0x00, 0x80, 0xC0, 0xF0, 0xF8, 0xFE, 0xF8, 0xF0, 0xC0, 0x80, 0x00, 0x00}},
+        {0x25C4,  // pointer to the left
+         {0x00, 0x00, 0x00, 0x02, 0x06, 0x1E, 0x3E, 0xFE, 0x3E, 0x1E, 0x06, 0x02, 0x00, 0x00}},
+        {0x25B2,  // triangle up
+         {0x00, 0x00, 0x00, 0x00, 0x18, 0x3C, 0x3C, 0x7E, 0x7E, 0xFF, 0xFF, 0x00, 0x00, 0x00}},
+        {0x25BC,  // triangle down
+         {0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x7E, 0x7E, 0x3C, 0x3C, 0x18, 0x00, 0x00, 0x00}},
+        {0x20A7,  // peseta: a P with a small t
+         {0x00, 0x00, 0xF0, 0xD8, 0xD8, 0xF4, 0xCE, 0xC4, 0xC4, 0xC4, 0xC4, 0xC3, 0x00, 0x00}},
+        {0x207F,  // superscript n
+         {0x00, 0x00, 0xB8, 0xCC, 0xCC, 0xCC, 0xCC, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        {0x2310,  // reversed not sign
+         {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFE, 0xC0, 0xC0, 0xC0, 0x00, 0x00, 0x00}},
     };
     return table;
 }
+
+// The box characters by the lines leaving the cell's centre: up, down, left, right, each
+// none (0), single (1) or double (2). The two vertical arms are alike, and so are the two
+// horizontal ones, in every box character of the code page.
+struct BoxArms {
+    int up = 0;
+    int down = 0;
+    int left = 0;
+    int right = 0;
+};
+
+const std::map<char32_t, BoxArms>& box_characters() {
+    static const std::map<char32_t, BoxArms> table = {
+        {0x2500, {0, 0, 1, 1}}, {0x2502, {1, 1, 0, 0}}, {0x250C, {0, 1, 0, 1}},
+        {0x2510, {0, 1, 1, 0}}, {0x2514, {1, 0, 0, 1}}, {0x2518, {1, 0, 1, 0}},
+        {0x251C, {1, 1, 0, 1}}, {0x2524, {1, 1, 1, 0}}, {0x252C, {0, 1, 1, 1}},
+        {0x2534, {1, 0, 1, 1}}, {0x253C, {1, 1, 1, 1}}, {0x2550, {0, 0, 2, 2}},
+        {0x2551, {2, 2, 0, 0}}, {0x2552, {0, 1, 0, 2}}, {0x2553, {0, 2, 0, 1}},
+        {0x2554, {0, 2, 0, 2}}, {0x2555, {0, 1, 2, 0}}, {0x2556, {0, 2, 1, 0}},
+        {0x2557, {0, 2, 2, 0}}, {0x2558, {1, 0, 0, 2}}, {0x2559, {2, 0, 0, 1}},
+        {0x255A, {2, 0, 0, 2}}, {0x255B, {1, 0, 2, 0}}, {0x255C, {2, 0, 1, 0}},
+        {0x255D, {2, 0, 2, 0}}, {0x255E, {1, 1, 0, 2}}, {0x255F, {2, 2, 0, 1}},
+        {0x2560, {2, 2, 0, 2}}, {0x2561, {1, 1, 2, 0}}, {0x2562, {2, 2, 1, 0}},
+        {0x2563, {2, 2, 2, 0}}, {0x2564, {0, 1, 2, 2}}, {0x2565, {0, 2, 1, 1}},
+        {0x2566, {0, 2, 2, 2}}, {0x2567, {1, 0, 2, 2}}, {0x2568, {2, 0, 1, 1}},
+        {0x2569, {2, 0, 2, 2}}, {0x256A, {1, 1, 2, 2}}, {0x256B, {2, 2, 1, 1}},
+        {0x256C, {2, 2, 2, 2}},
+    };
+    return table;
+}
+
+// Where the lines run, as in the font's single-line box characters: a single vertical line
+// is columns 3-4, a single horizontal one row 7; double lines lie one either side of them.
+struct Bar {
+    int first_column;
+    int last_column;
+};
+const std::vector<Bar>& vertical_bars(int kind) {
+    static const std::vector<Bar> none, single{{3, 4}}, twin{{1, 2}, {5, 6}};
+    return kind == 2 ? twin : kind == 1 ? single : none;
+}
+const std::vector<int>& horizontal_rows(int kind) {
+    static const std::vector<int> none, single{7}, twin{6, 8};
+    return kind == 2 ? twin : kind == 1 ? single : none;
+}
+
+// A box character drawn from its arms. Each line runs from the edge of the cell towards
+// the centre until it meets a line across it: a line that goes on past the centre crosses
+// or passes a line that stops; at a corner the outer lines meet each other and so do the
+// inner ones.
+GlyphRows draw_box(const BoxArms& a) {
+    const int v = std::max(a.up, a.down);
+    const int h = std::max(a.left, a.right);
+    const std::vector<Bar>& bars = vertical_bars(v);
+    const std::vector<int>& rows = horizontal_rows(h);
+    GlyphRows g{};
+    auto ink = [&g](int row, int first_column, int last_column) {
+        for (int c = first_column; c <= last_column; ++c)
+            g[static_cast<std::size_t>(row)] |= static_cast<std::uint8_t>(0x80 >> c);
+    };
+    const int centre = 7;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const Bar& b = bars[i];
+        // A twin bar is stopped by a horizontal arm on its own side; a single one by lines
+        // going on both ways.
+        const bool blocked =
+            bars.size() == 2 ? (i == 0 ? a.left : a.right) != 0 : (a.left != 0 && a.right != 0);
+        const bool through = a.up && a.down && (bars.size() == 1 || !blocked);
+        const int near_top = rows.empty() ? centre : rows.front();
+        const int near_bottom = rows.empty() ? centre : rows.back();
+        int top_end = blocked ? near_top : near_bottom;       // where the upper arm stops
+        int bottom_start = blocked ? near_bottom : near_top;  // where the lower arm starts
+        if (through) top_end = bottom_start = centre;
+        for (int r = 0; r < kHeight; ++r) {
+            const bool on = through || (a.up && r <= top_end) || (a.down && r >= bottom_start);
+            if (on) ink(r, b.first_column, b.last_column);
+        }
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int r = rows[i];
+        const bool blocked =
+            rows.size() == 2 ? (i == 0 ? a.up : a.down) != 0 : (a.up != 0 && a.down != 0);
+        const bool through = a.left && a.right && (rows.size() == 1 || !blocked);
+        if (through) {
+            ink(r, 0, kWidth - 1);
+            continue;
+        }
+        const int near_left = bars.empty() ? centre : bars.front().last_column;
+        const int near_right = bars.empty() ? centre : bars.back().first_column;
+        const int far_left = bars.empty() ? centre : bars.front().first_column;
+        const int far_right = bars.empty() ? centre : bars.back().last_column;
+        if (a.left) ink(r, 0, blocked ? near_left : far_right);
+        if (a.right) ink(r, blocked ? near_right : far_left, kWidth - 1);
+    }
+    return g;
+}
+
+// The glyph drawn here for a character, if any.
+std::optional<GlyphRows> drawn_glyph(char32_t c) {
+    if (auto it = hand_drawn_glyphs().find(c); it != hand_drawn_glyphs().end()) return it->second;
+    if (auto it = box_characters().find(c); it != box_characters().end())
+        return draw_box(it->second);
+    return std::nullopt;
+}
+
+// The characters that are blank by nature and may share the empty glyph.
+bool blank_character(char32_t c) { return c == 0x0000 || c == 0x0020 || c == 0x00A0; }
 
 std::string hex(char32_t c) {
     char buf[16];
@@ -220,13 +343,45 @@ int main(int argc, char** argv) {
             }
         }
         if (used == "blank") {
-            if (auto it = drawn_glyphs().find(u); it != drawn_glyphs().end()) {
-                out[code] = it->second;
+            if (const auto drawn = drawn_glyph(u)) {
+                out[code] = *drawn;
                 used = "a drawn glyph";
             }
         }
         std::fprintf(stderr, "psf_to_font: code %d (%s) not usable in the font, using %s\n", code,
                      hex(u).c_str(), used.c_str());
+    }
+
+    // Characters drawn alike: each one with a glyph of its own here takes it.
+    auto sharers = [&out](int code) {
+        std::vector<int> others;
+        for (int other = 0; other < 256; ++other) {
+            const char32_t u = kalvero::kCp437ToUnicode[other];
+            if (other != code && !blank_character(u) && out[other] == out[code])
+                others.push_back(other);
+        }
+        return others;
+    };
+    std::array<bool, 256> redraw{};
+    for (int code = 0; code < 256; ++code) {
+        const char32_t u = kalvero::kCp437ToUnicode[code];
+        const auto drawn = drawn_glyph(u);
+        redraw[code] =
+            !blank_character(u) && drawn && *drawn != out[code] && !sharers(code).empty();
+    }
+    for (int code = 0; code < 256; ++code) {
+        if (!redraw[code]) continue;
+        const char32_t u = kalvero::kCp437ToUnicode[code];
+        out[code] = *drawn_glyph(u);
+        std::fprintf(stderr, "psf_to_font: code %d (%s) looks like another in the font, drawn\n",
+                     code, hex(u).c_str());
+    }
+    for (int code = 0; code < 256; ++code) {
+        if (blank_character(kalvero::kCp437ToUnicode[code])) continue;
+        for (int other : sharers(code)) {
+            if (other > code)
+                std::fprintf(stderr, "psf_to_font: codes %d and %d look alike\n", code, other);
+        }
     }
 
     std::ofstream f(argv[2], std::ios::binary | std::ios::trunc);

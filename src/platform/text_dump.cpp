@@ -9,21 +9,14 @@
 namespace kalvero {
 namespace {
 
-// Glyph ink to character. Where several codes draw the same ink the first one listed here
-// wins: printable ASCII (so a blank cell reads as a space), the single-line box characters
-// (a console font may draw the double-line ones with single lines), the rest of the upper
-// half, the picture characters of the control codes, and the blank codes 0 and 255 last.
+// Glyph ink to character. Every character draws ink of its own but the blank ones (0, the
+// space and 255), which read as a space.
 const std::map<Glyph, std::uint8_t>& glyph_lookup() {
     static const std::map<Glyph, std::uint8_t> lookup = [] {
         std::map<Glyph, std::uint8_t> m;
         auto add = [&m](int c) { m.emplace(glyph(static_cast<std::uint8_t>(c)), c); };
-        for (int c = 32; c <= 126; ++c) add(c);
-        for (int c : {179, 180, 191, 192, 193, 194, 195, 196, 197, 217, 218}) add(c);
-        for (int c = 128; c <= 254; ++c) add(c);
-        for (int c = 1; c <= 31; ++c) add(c);
-        add(127);
-        add(0);
-        add(255);
+        add(' ');
+        for (int c = 0; c <= 255; ++c) add(c);
         return m;
     }();
     return lookup;

@@ -50,6 +50,28 @@ TEST(TextDump, UpperHalfAndPictureCharactersComeOutAsUtf8) {
     EXPECT_EQ(utf8_length(lines[4]), 80u);
 }
 
+// Whatever the program prints reads back as it was written: the panel's start marker (170,
+// not its mirror image 169), double and single box lines, arrows and triangles.
+TEST(TextDump, EveryCharacterReadsBackAsWritten) {
+    Screen screen;
+    for (int code = 0; code < 256; ++code)
+        screen.put_glyph(code / 80 + 1, code % 80 + 1, static_cast<std::uint8_t>(code), 15);
+    for (int code = 0; code < 256; ++code) {
+        const bool blank = code == 0 || code == ' ' || code == 255;
+        EXPECT_EQ(recognise_cell(screen, code / 80 + 1, code % 80 + 1),
+                  static_cast<std::uint8_t>(blank ? ' ' : code))
+            << code;
+    }
+
+    const std::string printed =
+        "\xaa\xa9 \xc9\xcd\xd1\xbb \xba\xb3 \xc7\xc4\xb6 \xc8\xcd\xcf\xbc "
+        "\xd5\xcb\xb8 \x18\x1e\x1a\x10 \x9e\xfc";
+    for (std::size_t i = 0; i < printed.size(); ++i)
+        screen.put_glyph(10, static_cast<int>(i) + 1, static_cast<std::uint8_t>(printed[i]), 14);
+    EXPECT_EQ(screen_to_text(screen)[9],
+              "¬⌐ ╔═╤╗ ║│ ╟─╢ ╚═╧╝ ╒╦╕ ↑▲→► ₧ⁿ" + std::string(80 - printed.size(), ' '));
+}
+
 TEST(TextDump, CellMatchingNoGlyphIsShaded) {
     Screen screen;
     Painter painter(screen);
