@@ -5,9 +5,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages the build, the program and the tests need.
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux \
             nlohmann-json3-dev libgtest-dev libbenchmark-dev xvfb xdotool python3 \
-            python3-numpy python3-scikit-rf clang-format
+            python3-numpy python3-scikit-rf clang-format \
+            dpkg-dev fakeroot file lintian man-db
 
-.PHONY: run test build bench deps screenshots clean
+.PHONY: run test build bench deps screenshots clean install package
 
 deps:
 	@bash tools/install-deps.sh $(PACKAGES)
@@ -22,6 +23,15 @@ run: build
 test: build
 	cmake --build $(BUILD) -j $(JOBS) --target kalvero_tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Installs under PREFIX (DESTDIR, when set, is put in front of every path).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package (kalvero_VERSION_ARCH.deb in the build directory), installing under /usr.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target kalvero_bench

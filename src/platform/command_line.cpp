@@ -86,27 +86,28 @@ std::variant<CommandLine, CommandLineError> parse_command_line(
 }
 
 std::string usage_text() {
-    return "usage: kalvero [options]\n"
+    return "usage: kalvero [options]                     open the window\n"
            "       kalvero --headless [--keys FILE | --keys-text TEXT] [options]\n"
-           "\n"
-           "Without --headless the program opens its window. With it, keys come from a key\n"
-           "script and nothing is shown; the run ends at a confirmed quit, or once the\n"
-           "script is used up and 2000 more polls found no key.\n"
-           "\n"
-           "  --headless          run without a window, reading keys from a key script\n"
+           "  --headless          no window: keys come from a key script; the run ends at a\n"
+           "                      confirmed quit or 2000 polls after the script is used up\n"
            "  --keys FILE         the key script, from a file\n"
-           "  --keys-text TEXT    the key script, given on the command line\n"
-           "  --screenshot FILE   when the program ends, write the screen as a 640 x 350 PNG\n"
-           "  --text FILE         when the program ends, write the 25 text rows (UTF-8)\n"
-           "  --state FILE        when the program ends, write the program state as JSON\n"
-           "  --printer FILE      printed bytes go to FILE (default: one new\n"
-           "                      kalvero-print-NNN.prn per print job in the window; none\n"
-           "                      when headless)\n"
-           "  --help              show this text\n"
-           "  --version           show the version\n"
-           "\n"
+           "  --keys-text TEXT    the key script, given as one argument\n"
+           "  --screenshot FILE   at the end, write the screen as a 640 x 350 PNG\n"
+           "  --text FILE         at the end, write the 25 text rows (UTF-8)\n"
+           "  --state FILE        at the end, write the program state as JSON\n"
+           "  --printer FILE      printed bytes go to FILE (default: a new\n"
+           "                      kalvero-print-NNN.prn per window job; none headless)\n"
+           "  --printer '|CMD'    each print job is piped to CMD (split at blanks, no shell)\n"
+           "  --help, --version   show this text, or the version\n"
+           "Key script: tokens separated by white space; text types its characters (50.5 is\n"
+           "four keys), names in angle brackets may be glued to it (50<Enter>):\n"
+           "  <Enter> <Esc> <Tab> <Backspace> <Space> <Lt> <Gt>     named keys\n"
+           "  <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del>\n"
+           "  <Ctrl-A> ... <Ctrl-Z>   <F1> ... <F10>   <Idle> <Idle:N> (empty polls)\n"
+           "  <Shot:PATH> <Text:PATH> <State:PATH>   write a dump at that moment\n"
            "Exit status: 0 after a normal end, 1 when the window cannot be opened or an\n"
-           "output cannot be written, 2 for a bad command line or key script.\n";
+           "output cannot be written, 2 for a bad command line or key script.\n"
+           "See kalvero(1) for the keys of the program and the files it reads and writes.\n";
 }
 
 }  // namespace kalvero

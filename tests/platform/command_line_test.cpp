@@ -110,6 +110,15 @@ TEST(CommandLine, UsageListsEveryOption) {
     for (const char* option : {"--headless", "--keys ", "--keys-text", "--screenshot", "--text",
                                "--state", "--printer", "--help", "--version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+    for (const char* token : {"<Enter>", "<Esc>", "<Lt>", "<Del>", "<Ctrl-A>", "<F10>", "<Idle:N>",
+                              "<Shot:PATH>", "<Text:PATH>", "<State:PATH>"})
+        EXPECT_NE(usage.find(token), std::string::npos) << token;
+    // One screen: at most 24 lines of at most 80 columns.
+    int lines = 0;
+    for (std::size_t from = 0, nl; (nl = usage.find('\n', from)) != std::string::npos;
+         from = nl + 1, ++lines)
+        EXPECT_LE(nl - from, 80u) << usage.substr(from, nl - from);
+    EXPECT_LE(lines, 24);
 }
 
 }  // namespace
