@@ -5,10 +5,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages the build, the program and the tests need.
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux \
             nlohmann-json3-dev libgtest-dev libbenchmark-dev xvfb xdotool python3 \
-            python3-numpy python3-scikit-rf clang-format \
+            python3-numpy python3-scikit-rf clang-format clang libclang-rt-14-dev \
             dpkg-dev fakeroot file lintian man-db
 
-.PHONY: run test build bench deps screenshots clean install package
+.PHONY: run test build bench deps screenshots clean install package sanitize fuzz soak
 
 deps:
 	@bash tools/install-deps.sh $(PACKAGES)
@@ -32,6 +32,33 @@ install: build
 # The Debian package (kalvero_VERSION_ARCH.deb in the build directory), installing under /usr.
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The program and every test under AddressSanitizer and UndefinedBehaviorSanitizer; any
+# report fails the run.
+SANITIZE_BUILD ?= build-sanitize
+export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVERO_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target kalvero_tests
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Every libFuzzer target for FUZZ_SECONDS each, from its seeds in tests/fuzz/NAME (new
+# inputs go to the build directory's corpus, crashes to FUZZ_BUILD/crashes).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVERO_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Ten million monkey keys (SOAK_KEYS) on the sanitizer build.
+SOAK_KEYS ?= 10000000
+SOAK_SEED ?= 7
+soak: sanitize
+	$(SANITIZE_BUILD)/kalvero_monkey --keys $(SOAK_KEYS) --seed $(SOAK_SEED)
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target kalvero_bench

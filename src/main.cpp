@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -67,10 +68,13 @@ int run_headless(const CommandLine& cl) {
     if (cl.keys_text) {
         script_text = *cl.keys_text;
     } else if (!cl.keys_file.empty()) {
+        // A directory opens like a file and reads as nothing: it is refused by name.
+        std::error_code ec;
+        const bool directory = std::filesystem::is_directory(cl.keys_file, ec);
         std::ifstream f(cl.keys_file, std::ios::binary);
         std::ostringstream buf;
-        if (f) buf << f.rdbuf();
-        if (!f || f.bad()) {
+        if (f && !directory) buf << f.rdbuf();
+        if (directory || !f || f.bad()) {
             complain("cannot read key script " + cl.keys_file);
             return kExitUsage;
         }

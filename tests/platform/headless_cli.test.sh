@@ -35,6 +35,8 @@ grep -q "^kalvero [0-9]" stdout.txt || fail "--version printed: $(cat stdout.txt
 
 expect_exit 2 '"<Bogus>" at token 3' --headless --keys-text "E x <Bogus> q"
 expect_exit 2 "no-such.keys" --headless --keys no-such.keys
+mkdir -p a-directory.keys
+expect_exit 2 "a-directory.keys" --headless --keys a-directory.keys
 expect_exit 2 "unknown option --frobnicate" --headless --frobnicate
 expect_exit 2 "--text needs a value" --headless --text
 expect_exit 2 "need --headless" --keys-text "q"
