@@ -25,7 +25,7 @@ int dot_count(double radius) {
 
 void put_circle_dot(State& s, Complex gamma) {
     if (const std::optional<Point> p = gamma_to_pixel(gamma))
-        put_sprite(s, s.chart.sprites.circle_dot, *p, PutMode::exclusive_or);
+        put_sprite(s, s.chart.sprites.circle_dot, *p, DrawMode::exclusive_or);
 }
 
 // Dot i of n sits at angle 2 pi i / n, i = 1..n.
@@ -46,7 +46,7 @@ void put_centre_dot(State& s, const CircleState& c) {
     if (!x || !y) return;
     Painter::Guard guard(s.painter);
     s.painter.use_chart_viewport();
-    put_sprite(s, s.chart.sprites.circle_dot, {*x, *y}, PutMode::exclusive_or);
+    put_sprite(s, s.chart.sprites.circle_dot, {*x, *y}, DrawMode::exclusive_or);
 }
 
 }  // namespace
