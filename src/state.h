@@ -18,7 +18,7 @@ namespace kalvero {
 
 // State of the frame itself: the deferred read-out flag and the way out of the loop.
 struct FrameState {
-    int cursor_moved = 0;
+    bool cursor_moved = false;  // an arrow moved the cursor; the read-outs are behind it
     bool quit_confirmed = false;
     bool function_keys_bound = false;       // F1..F10 run from the first new network on
     std::array<Block, 3> chart_area_image;  // rows 0-116, 117-232, 233-348 of x 0..470

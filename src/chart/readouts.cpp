@@ -31,22 +31,22 @@ void refresh_values(State& s) {
     s.readouts = rf::readout_values(s.net.readout_gamma, s.net.z0, s.net.fo_mhz);
 }
 
-// Rows 3 to 7, 10 and 11, from s.readouts. A mode other than 1 or 2 shows variant 0.
+// Rows 3 to 7, 10 and 11, from s.readouts.
 void print_upper(State& s) {
     const ReadoutValues& v = s.readouts;
-    const int mode = s.net.upper_readout_mode;
+    const UpperReadoutMode mode = s.net.upper_readout_mode;
 
     print_line(s, 6, " G = ", nudge_for_display(v.g_shown));
-    if (mode == 1)
+    if (mode == UpperReadoutMode::capacitance)
         print_line(s, 7, " Cp= ", nudge_for_display(v.cp));
-    else if (mode == 2)
+    else if (mode == UpperReadoutMode::inductance)
         print_line(s, 7, " Lp= ", nudge_for_display(v.lp));
     else
         print_line(s, 7, " B = ", nudge_for_display(v.b_shown));
     print_line(s, 3, " R = ", nudge_for_display(v.r));
-    if (mode == 1)
+    if (mode == UpperReadoutMode::capacitance)
         print_line(s, 4, " Cs= ", nudge_for_display(v.cs));
-    else if (mode == 2)
+    else if (mode == UpperReadoutMode::inductance)
         print_line(s, 4, " Ls= ", nudge_for_display(v.ls));
     else
         print_line(s, 4, " X = ", nudge_for_display(v.x));
@@ -61,16 +61,17 @@ void print_lower(State& s) {
     constexpr std::string_view kPhaseTail = "      ";
 
     switch (s.net.lower_readout_mode) {
-        case 1:
+        case LowerReadoutMode::rectangular:
             print_line(s, 8, "Rer= ", nudge_for_display(s.net.readout_gamma.re));
             print_line(s, 9, "Imr= ", nudge_for_display(s.net.readout_gamma.im));
             break;
-        case 2:
+        case LowerReadoutMode::return_loss:
             print_line(s, 8, " dB= ", nudge_if_nine(v.return_loss_db, 7, kReturnLossNudge),
                        kReturnLossPicture);
             print_line(s, 9, "phi= ", nudge_for_display(v.phi_deg), kPhasePicture, kPhaseTail);
             break;
-        default:
+        case LowerReadoutMode::polar:
+        default:  // a mode no enumerator names
             print_line(s, 8, "|r|= ", nudge_for_display(v.gamma_mag));
             print_line(s, 9, "phi= ", nudge_for_display(v.phi_deg), kPhasePicture, kPhaseTail);
             break;
@@ -99,15 +100,35 @@ void show_lower_readouts(State& s) {
 
 void step_upper_readout_mode(State& s) {
     clear_status_cell(s);
-    int& mode = s.net.upper_readout_mode;
-    mode = mode == 0 ? 1 : mode == 1 ? 2 : 0;
+    UpperReadoutMode& mode = s.net.upper_readout_mode;
+    switch (mode) {
+        case UpperReadoutMode::reactance:
+            mode = UpperReadoutMode::capacitance;
+            break;
+        case UpperReadoutMode::capacitance:
+            mode = UpperReadoutMode::inductance;
+            break;
+        default:
+            mode = UpperReadoutMode::reactance;
+            break;
+    }
     show_upper_readouts(s);
 }
 
 void step_lower_readout_mode(State& s) {
     clear_status_cell(s);
-    int& mode = s.net.lower_readout_mode;
-    mode = mode == 0 ? 2 : mode == 2 ? 1 : 0;
+    LowerReadoutMode& mode = s.net.lower_readout_mode;
+    switch (mode) {
+        case LowerReadoutMode::polar:
+            mode = LowerReadoutMode::return_loss;
+            break;
+        case LowerReadoutMode::return_loss:
+            mode = LowerReadoutMode::rectangular;
+            break;
+        default:
+            mode = LowerReadoutMode::polar;
+            break;
+    }
     show_lower_readouts(s);
 }
 

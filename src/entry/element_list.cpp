@@ -88,7 +88,7 @@ LineParameters ask_line_parameters(State& s) {
 }
 
 void finish_edit(State& s) {
-    if (s.entry.message_area_restore_enabled == 1) restore_message_area(s);
+    if (s.entry.message_area_restore_enabled) restore_message_area(s);
     s.painter.use_chart_viewport();
 }
 
@@ -133,7 +133,7 @@ void move_readout_to_cursor(State& s) {
 }
 
 void return_readouts_to_cursor(State& s) {
-    if (s.net.readout_at_element != 1) return;
+    if (!s.net.readout_at_element) return;
     print_at(s, text_row_of(s.net.readout_row), kMarkerColumn, " ");
     s.net.readout_row = kMaxElements;
     select_readout_row(s);
@@ -151,7 +151,7 @@ void edit_element(State& s) {
         return;
     }
     save_message_area(s);
-    if (net.element_count >= 1) s.entry.message_area_restore_enabled = 1;
+    if (net.element_count >= 1) s.entry.message_area_restore_enabled = true;
 
     const TextTable& t = s.texts();
     clear_message_area(s);
@@ -218,9 +218,7 @@ void edit_element(State& s) {
     show_element_line(s, k, ElementField::value);
     move_readout_to_cursor(s);
 
-    net.recompute_from = k;
-    net.recompute_to = net.element_count;
-    recompute_network(s);
+    recompute_from_element(s, k);
     finish_edit(s);
 }
 
@@ -235,23 +233,23 @@ void select_readout_row(State& s) {
     if (net.readout_row == kCursorLine) update_cursor_readout(s);
     print_at(s, text_row_of(net.readout_row), kMarkerColumn, "*");
     if (net.readout_row == kCursorLine) {
-        net.readout_at_element = 0;
+        net.readout_at_element = false;
         return;
     }
     net.readout_gamma = net.node_gamma(net.readout_row);
     compute_readouts(s);
-    net.readout_at_element = 1;
+    net.readout_at_element = true;
 }
 
 void toggle_autotune_exclusion(State& s) {
     const int row = s.net.readout_row;
     if (row < 1 || row > kMaxElements) return;
-    int& flag = s.entry.autotune_excluded[static_cast<std::size_t>(row)];
-    flag = flag == 0 ? 1 : 0;
-    s.painter.print_at(text_row_of(row), kExclusionColumn, flag == 1 ? "X" : " ", kLightRed);
+    bool& excluded = s.entry.autotune_excluded[static_cast<std::size_t>(row)];
+    excluded = !excluded;
+    s.painter.print_at(text_row_of(row), kExclusionColumn, excluded ? "X" : " ", kLightRed);
     int count = 0;
     for (int slot = 1; slot <= kMaxElements; ++slot)
-        count += s.entry.autotune_excluded[static_cast<std::size_t>(slot)];
+        if (s.entry.autotune_excluded[static_cast<std::size_t>(slot)]) ++count;
     s.entry.excluded_count = count;
 }
 

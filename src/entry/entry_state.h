@@ -15,10 +15,10 @@ struct EntryState {
     double field_value = 0.0;
 
     Block message_area_image;
-    int message_area_restore_enabled = 0;
+    bool message_area_restore_enabled = false;
     Block element_parameter_box;
 
-    std::array<int, 9> autotune_excluded{};  // slots 1..8
+    std::array<bool, 9> autotune_excluded{};  // slots 1..8
     int excluded_count = 0;
 };
 

@@ -84,12 +84,6 @@ void store_start(State& s, Complex gamma, double x, double y) {
     toggle_start_marker(s);
 }
 
-void recompute_whole_network(State& s) {
-    s.net.recompute_from = 1;
-    s.net.recompute_to = s.net.element_count;
-    recompute_network(s);
-}
-
 Complex reflection_entry(State& s) {
     StartState& st = s.start;
     clear_message_area(s);
@@ -139,11 +133,13 @@ Complex two_value_entry(State& s, char kind) {
     }
     st.start_unit = unit;
     if (unit == plain_unit)
-        s.net.start_mode = 1;
+        s.net.start_mode = StartMode::immittance;
     else if (unit == 'C')
-        s.net.start_mode = admittance ? 4 : 2;
+        s.net.start_mode =
+            admittance ? StartMode::parallel_capacitance : StartMode::series_capacitance;
     else
-        s.net.start_mode = admittance ? 5 : 3;
+        s.net.start_mode =
+            admittance ? StartMode::parallel_inductance : StartMode::series_inductance;
     print_at(s, 23, 60, std::string("  ") + unit + "=");
     st.start_entry_2 = read_number_field(s, 23, 64);
 
@@ -159,8 +155,8 @@ Complex two_value_entry(State& s, char kind) {
 }  // namespace
 
 void enter_start_impedance(State& s) {
-    s.entry.message_area_restore_enabled = 1;
-    s.net.start_mode = 0;
+    s.entry.message_area_restore_enabled = true;
+    s.net.start_mode = StartMode::reflection;
     save_message_area(s);
     char kind = 0;
     for (;;) {
@@ -195,13 +191,13 @@ void place_start_marker(State& s, Complex gamma) {
 }
 
 void recompute_start_impedance(State& s) {
-    const int mode = s.net.start_mode;
-    if (mode < 2 || mode > 5) return;
-    place_start_marker(s, gamma_of_start_entries(s, mode >= 4));
+    const StartMode mode = s.net.start_mode;
+    if (!follows_fo(mode)) return;
+    place_start_marker(s, gamma_of_start_entries(s, is_admittance_form(mode)));
 }
 
 void set_start_at_cursor(State& s) {
-    s.entry.message_area_restore_enabled = 1;
+    s.entry.message_area_restore_enabled = true;
     update_cursor_readout(s);
     take_down_old_marker(s);
     store_start(s, s.net.readout_gamma, s.chart.cursor_x, s.chart.cursor_y);
@@ -218,7 +214,7 @@ void set_start_at_cursor(State& s) {
     print_at(s, 23, 60, "phi= " + format_picture(st.start_phase_deg, "+###.####"));
     st.start_shown_mag = st.start_magnitude;
     st.start_shown_phase = st.start_phase_deg;
-    s.net.start_mode = 0;
+    s.net.start_mode = StartMode::reflection;
 }
 
 }  // namespace kalvero

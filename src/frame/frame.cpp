@@ -164,25 +164,30 @@ constexpr TuningKeys kTuningKeys[] = {
     {"zxcvbnm;", tune_aux_down},
 };
 
+// A tuning key: the element it addresses (0 the working frequency) and its routine.
+struct TuningKey {
+    int element = 0;
+    Tune tune = nullptr;
+};
+
+std::optional<TuningKey> tuning_key(char k) {
+    for (const TuningKeys& row : kTuningKeys) {
+        if (const auto i = row.keys.find(k); i != std::string_view::npos)
+            return TuningKey{static_cast<int>(i) + 1, row.tune};
+    }
+    if (k == '+') return TuningKey{0, tune_value_up};
+    if (k == '-') return TuningKey{0, tune_value_down};
+    return std::nullopt;
+}
+
 // Looks the key up in the main-loop table and runs its command. One-character keys only;
 // an extended key matches nothing here.
 Match dispatch_key(State& s, const std::string& key) {
     if (key.size() != 1) return Match::none;
     const char k = key[0];
 
-    for (const TuningKeys& row : kTuningKeys) {
-        if (const auto i = row.keys.find(k); i != std::string_view::npos) {
-            const int e = static_cast<int>(i) + 1;
-            s.net.tuned_element = e;
-            run_command(s, [&] { row.tune(s, e); });
-            return Match::command;
-        }
-    }
-    if (k == '+' || k == '-') {
-        // The frequency keys recompute by themselves; nothing is left deferred.
-        s.net.tuned_element = 0;
-        run_command(s, [&] { k == '+' ? tune_value_up(s, 0) : tune_value_down(s, 0); });
-        s.net.network_changed = 0;
+    if (const std::optional<TuningKey> tuning = tuning_key(k)) {
+        run_command(s, [&] { tuning->tune(s, tuning->element); });
         return Match::command;
     }
     if (k == '?') {
@@ -198,11 +203,27 @@ Match dispatch_key(State& s, const std::string& key) {
     return Match::none;
 }
 
+// The read-outs catch up with the cursor after a run of arrow keys.
+void bring_readouts_to_cursor(State& s) {
+    if (!s.frame.cursor_moved) return;
+    s.frame.cursor_moved = false;
+    run_command(s, [&] { update_cursor_readout(s); });
+}
+
 }  // namespace
 
 void service_function_keys(State& s) {
-    if (!s.frame.function_keys_bound) return;
+    if (!s.frame.function_keys_bound) {
+        // Pressed before the keys were bound: dropped, as a key without a handler is.
+        while (s.platform.take_function_key() != 0) {
+        }
+        return;
+    }
     while (const int key = s.platform.take_function_key()) {
+        // The deferred work of the loop is done first, so that the handler starts from
+        // read-outs and a network that are up to date.
+        bring_readouts_to_cursor(s);
+        run_command(s, [&] { run_deferred_recompute(s); });
         run_command(s, [&] { run_function_key(s, key); });
     }
 }
@@ -257,15 +278,15 @@ void start_new_network(State& s) {
     step(s, [&] {
         s.analysis.circle.circle_pending = false;
         s.net.fo_mhz = 1.0;
-        s.entry.message_area_restore_enabled = 0;
+        s.entry.message_area_restore_enabled = false;
         s.net.element_count = 0;
         s.net.recompute_from = 0;
         s.net.recompute_to = 0;
-        s.net.readout_at_element = 0;
-        s.net.start_mode = 0;
+        s.net.readout_at_element = false;
+        s.net.start_mode = StartMode::reflection;
         for (NodeState& node : s.net.nodes) node.locus_drawn = false;
         // A recompute still deferred for the old network has nothing left to recompute.
-        s.net.network_changed = 0;
+        cancel_deferred_recompute(s.net);
     });
     step(s, [&] {
         s.chart.cursor_x = kCursorHome.x;
@@ -288,13 +309,16 @@ void start_new_network(State& s) {
     step(s, [&] { s.frame.function_keys_bound = true; });
     step(s, [&] { s.painter.print_at(25, 61, s.texts().txt_status_line, kYellow); });
     step(s, [&] {
-        s.entry.autotune_excluded.fill(0);
+        s.entry.autotune_excluded.fill(false);
         s.entry.excluded_count = 0;
     });
     step(s, [&] { apply_layer_colours(s); });
 }
 
 void main_loop_pass(State& s) {
+    // Taken before the function keys: a pending one brings the read-outs up to date for its
+    // handler, and the key of this pass is still the one that the catching up drops.
+    const bool readouts_behind = s.frame.cursor_moved;
     service_function_keys(s);
     const std::string key = s.platform.poll_key();
     const int scan_code = key.size() == 2 ? static_cast<unsigned char>(key[1]) : 0;
@@ -302,22 +326,17 @@ void main_loop_pass(State& s) {
 
     if (const auto direction = arrow_direction(scan_code)) {
         run_command(s, [&] { move_cursor(s, *direction); });
-        s.frame.cursor_moved = 1;
+        s.frame.cursor_moved = true;
         return;
     }
-    if (s.frame.cursor_moved == 1) {
-        // The key of this pass is dropped: the read-outs catch up first.
-        s.frame.cursor_moved = 0;
-        run_command(s, [&] { update_cursor_readout(s); });
+    if (readouts_behind) {
+        bring_readouts_to_cursor(s);
         return;
     }
     const Match match = dispatch_key(s, key);
     if (match == Match::command) return;
     service_function_keys(s);
-    if (s.net.network_changed == 1) {
-        s.net.network_changed = 0;
-        run_command(s, [&] { recompute_network(s); });
-    }
+    run_command(s, [&] { run_deferred_recompute(s); });
 }
 
 void run_program(State& s) {

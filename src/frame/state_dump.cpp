@@ -15,6 +15,9 @@ using nlohmann::json;
 
 json number(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
 
+// A flag as the number it has always been dumped as.
+json flag(bool b) { return b ? 1 : 0; }
+
 json pair(double a, double b) { return json::array({number(a), number(b)}); }
 
 // A character field as a one-character string; the empty character 0 as "". A code above
@@ -167,14 +170,14 @@ json state_to_json(const State& s) {
     j["default_points_per_arc"] = number(s.config.default_points_per_arc);
     j["tuning_step"] = net.tuning_step;
     j["readout_row"] = net.readout_row;
-    j["readout_at_element"] = net.readout_at_element;
-    j["start_mode"] = net.start_mode;
+    j["readout_at_element"] = flag(net.readout_at_element);
+    j["start_mode"] = static_cast<int>(net.start_mode);
     j["tuned_element"] = net.tuned_element;
-    j["network_changed"] = net.network_changed;
-    j["cursor_moved"] = s.frame.cursor_moved;
+    j["network_changed"] = flag(net.network_changed);
+    j["cursor_moved"] = flag(s.frame.cursor_moved);
     j["q_penalty"] = number(net.q_penalty);
-    j["upper_readout_mode"] = net.upper_readout_mode;
-    j["lower_readout_mode"] = net.lower_readout_mode;
+    j["upper_readout_mode"] = static_cast<int>(net.upper_readout_mode);
+    j["lower_readout_mode"] = static_cast<int>(net.lower_readout_mode);
     j["readouts"] = readouts_json(s.readouts);
     j["language"] = character(s.language);
 
@@ -192,7 +195,7 @@ json state_to_json(const State& s) {
 
     json excluded = json::array();
     for (int slot = 1; slot <= kMaxElements; ++slot)
-        excluded.push_back(s.entry.autotune_excluded[static_cast<std::size_t>(slot)]);
+        excluded.push_back(flag(s.entry.autotune_excluded[static_cast<std::size_t>(slot)]));
     j["autotune_excluded"] = excluded;
     j["excluded_count"] = s.entry.excluded_count;
 

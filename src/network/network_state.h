@@ -25,6 +25,46 @@ struct NodeState {
     bool locus_drawn = false;
 };
 
+// How the start impedance was given. A value that no enumerator names (a network file may
+// hold any) is kept as read; such a start is neither fixed nor follows fo.
+enum class StartMode : int {
+    reflection = 0,            // |r| and phi typed, or the cursor point
+    immittance = 1,            // R + jX or G + jB typed
+    series_capacitance = 2,    // R with a capacitance in series
+    series_inductance = 3,     // R with an inductance in series
+    parallel_capacitance = 4,  // G with a capacitance in parallel
+    parallel_inductance = 5,   // G with an inductance in parallel
+};
+
+// The start point stays where it is when fo changes.
+[[nodiscard]] constexpr bool is_fixed(StartMode m) {
+    return m == StartMode::reflection || m == StartMode::immittance;
+}
+// The start point is computed again from the typed values when fo changes.
+[[nodiscard]] constexpr bool follows_fo(StartMode m) {
+    return m == StartMode::series_capacitance || m == StartMode::series_inductance ||
+           m == StartMode::parallel_capacitance || m == StartMode::parallel_inductance;
+}
+[[nodiscard]] constexpr bool is_admittance_form(StartMode m) {
+    return m == StartMode::parallel_capacitance || m == StartMode::parallel_inductance;
+}
+
+// What rows 4 and 7 of the upper read-out block show. A value no enumerator names shows as
+// `reactance`.
+enum class UpperReadoutMode : int {
+    reactance = 0,    // X and B
+    capacitance = 1,  // Cs and Cp
+    inductance = 2,   // Ls and Lp
+};
+
+// What rows 8 and 9 of the lower read-out block show. A value no enumerator names shows as
+// `polar`.
+enum class LowerReadoutMode : int {
+    polar = 0,        // |r| and phi
+    rectangular = 1,  // Re r and Im r
+    return_loss = 2,  // return loss in dB and phi
+};
+
 // The one network in memory and the scalars that go with it.
 struct NetworkState {
     std::array<Element, kElementSlots> elements{};
@@ -45,19 +85,19 @@ struct NetworkState {
     int recompute_to = 0;
     int tuned_element = 0;
     int readout_row = 9;
-    int readout_at_element = 0;
-    int start_mode = 0;
+    bool readout_at_element = false;  // the read-outs show the selected element's node
+    StartMode start_mode = StartMode::reflection;
     double points_per_arc = 20.0;
     double drawn_points_per_arc = 20.0;
     int tuning_step = 100;
     int saved_tuning_step = 100;
-    int network_changed = 0;
+    bool network_changed = false;  // a tuning key's recompute is still to be done
     Complex end_gamma{};
     Complex end_pixel{};
     Complex readout_gamma{};
-    int upper_readout_mode = 0;
-    int lower_readout_mode = 0;
-    int autotune_active = 0;
+    UpperReadoutMode upper_readout_mode = UpperReadoutMode::reactance;
+    LowerReadoutMode lower_readout_mode = LowerReadoutMode::polar;
+    bool autotune_active = false;
     double q_weight = 0.0;
     double q_penalty = 0.0;
     double light_speed = kDefaultLightSpeed;

@@ -13,7 +13,7 @@ namespace kalvero {
 void recompute_network(State& s) {
     NetworkState& net = s.net;
     if (net.nodes[1].locus_drawn) toggle_end_marker(s);
-    if (net.autotune_active == 1) net.recompute_from = 1;
+    if (net.autotune_active) net.recompute_from = 1;
 
     double q_max = 0.0;
     double q_sum = 0.0;
@@ -61,5 +61,31 @@ void recompute_network(State& s) {
     s.chart.mark_x = net.end_pixel.re;
     s.chart.mark_y = net.end_pixel.im;
 }
+
+void recompute_from_element(State& s, int first) {
+    s.net.recompute_from = first;
+    s.net.recompute_to = s.net.element_count;
+    recompute_network(s);
+}
+
+void recompute_whole_network(State& s) { recompute_from_element(s, 1); }
+
+void defer_recompute(NetworkState& net, int e) {
+    // Several keys may come before the deferred recompute: a range that started at a lower
+    // element must keep it, or that element's locus and every node after it would be left
+    // stale.
+    const bool pending = net.network_changed && net.recompute_from >= 1;
+    net.recompute_from = pending ? std::min(net.recompute_from, e) : e;
+    net.recompute_to = net.element_count;
+    net.network_changed = true;
+}
+
+void run_deferred_recompute(State& s) {
+    if (!s.net.network_changed) return;
+    s.net.network_changed = false;
+    recompute_network(s);
+}
+
+void cancel_deferred_recompute(NetworkState& net) { net.network_changed = false; }
 
 }  // namespace kalvero

@@ -22,11 +22,9 @@ constexpr int kFoRow = 2, kFoLabelColumn = 60, kFoFieldColumn = 68, kFoBlankWidt
 // Neither 0 (nothing typed) nor a value the arithmetic cannot use (an overflowing entry).
 [[nodiscard]] bool usable(double v) { return v != 0.0 && std::isfinite(v); }
 
-void recompute_all_elements(State& s) {
-    if (s.net.element_count <= 0) return;
-    s.net.recompute_from = 1;
-    s.net.recompute_to = s.net.element_count;
-    recompute_network(s);
+// A change of Z0 or fo redraws the network when there is one.
+void recompute_any_elements(State& s) {
+    if (s.net.element_count > 0) recompute_whole_network(s);
 }
 
 // Steps 1 to 3 of the fo entry: caption and field on row 2.
@@ -48,7 +46,7 @@ void enter_z0(State& s) {
     } while (!usable(s.net.z0));
 
     update_cursor_readout(s);
-    recompute_all_elements(s);
+    recompute_any_elements(s);
     return_readouts_to_cursor(s);
 }
 
@@ -61,13 +59,13 @@ void refresh_after_fo_change(State& s) {
     // fo = 0 (an empty entry, or the frequency keys landing on 0) opens the entry again.
     while (!usable(s.net.fo_mhz)) ask_fo(s);
 
-    const int mode = s.net.start_mode;
-    if (mode == 0 || mode == 1) {
-        recompute_all_elements(s);
+    const StartMode mode = s.net.start_mode;
+    if (is_fixed(mode)) {
+        recompute_any_elements(s);
         s.net.readout_gamma = s.net.node_gamma(0);
         move_readout_to_cursor(s);
         compute_readouts(s);
-    } else if (mode >= 2 && mode <= 5) {
+    } else if (follows_fo(mode)) {
         recompute_start_impedance(s);
     }
 }

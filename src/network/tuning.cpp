@@ -1,9 +1,8 @@
 #include "network/tuning.h"
 
-#include <algorithm>
-
 #include "entry/element_list.h"
 #include "entry/message_area.h"
+#include "network/recompute.h"
 #include "network/reference_entry.h"
 #include "state.h"
 
@@ -30,24 +29,20 @@ void tune_frequency(State& s, int direction) {
 
 void tune(State& s, int e, int direction, ElementField tuned) {
     NetworkState& net = s.net;
+    net.tuned_element = e;  // even when no such element exists
     if (!addressable(net, e, tuned == ElementField::value)) return;
     clear_status_cell(s);
-    net.tuned_element = e;
-    // Several keys may come before the deferred recompute: the pending range must start at
-    // the lowest element changed since the last recompute, or that element's locus and every
-    // node after it would be left stale.
-    const bool pending = net.network_changed == 1 && net.recompute_from >= 1;
-    net.network_changed = 1;
     if (e == 0) {
+        // The frequency path recomputes by itself; nothing is left deferred.
         tune_frequency(s, direction);
+        cancel_deferred_recompute(net);
         return;
     }
     // The selected node is about to move: the read-outs go back to the cursor.
     return_readouts_to_cursor(s);
     field(net.element(e), tuned) *= element_factor(net, direction);
     show_element_line(s, e, tuned);
-    net.recompute_from = pending ? std::min(net.recompute_from, e) : e;
-    net.recompute_to = net.element_count;
+    defer_recompute(net, e);
 }
 
 }  // namespace

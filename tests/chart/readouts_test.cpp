@@ -85,8 +85,8 @@ TEST(Readouts, VariantsCycleBackAfterThreePresses) {
         }
         for (int row = 3; row <= 11; ++row) EXPECT_EQ(panel(f, row), initial[row]) << "row " << row;
     }
-    EXPECT_EQ(f.net().upper_readout_mode, 0);
-    EXPECT_EQ(f.net().lower_readout_mode, 0);
+    EXPECT_EQ(f.net().upper_readout_mode, UpperReadoutMode::reactance);
+    EXPECT_EQ(f.net().lower_readout_mode, LowerReadoutMode::polar);
 
     // The variant values themselves.
     step_upper_readout_mode(f.state());
@@ -122,7 +122,7 @@ TEST(Readouts, NudgeChangesOnlyTheShownValue) {
 
     // The return loss takes 1.0002: -12.349495 dB shows as -12.352, not -12.349.
     f.net().readout_gamma = {std::pow(10.0, -12.349495 / 20.0), 0.0};
-    f.net().lower_readout_mode = 2;
+    f.net().lower_readout_mode = LowerReadoutMode::return_loss;
     compute_readouts(f.state());
     EXPECT_EQ(panel(f, 8), padded(" dB= " + format_picture(-12.349495 * 1.0002, "+##.###^^^^")));
     EXPECT_NE(format_picture(-12.349495 * 1.0002, "+##.###^^^^"),

@@ -234,10 +234,10 @@ TEST(ElementList, F6VisitsEveryElementThenTheCursorLine) {
                                  : blank_cell(p.s.screen, r, 80))
                 << r;
         if (row == 21) {
-            EXPECT_EQ(p.s.net.readout_at_element, 0);
+            EXPECT_FALSE(p.s.net.readout_at_element);
             EXPECT_EQ(p.s.net.readout_gamma, (Complex{0.0, 0.0}));  // the cursor, at the centre
         } else {
-            EXPECT_EQ(p.s.net.readout_at_element, 1);
+            EXPECT_TRUE(p.s.net.readout_at_element);
             EXPECT_EQ(p.s.net.readout_gamma, p.s.net.node_gamma(row - 12));
         }
     }
@@ -259,12 +259,12 @@ TEST(ElementList, ExclusionMarkTogglesAndIsCounted) {
     p.f6(2);
     const Screen before = p.s.screen;
     p.type("/");
-    EXPECT_EQ(p.s.entry.autotune_excluded[2], 1);
+    EXPECT_TRUE(p.s.entry.autotune_excluded[2]);
     EXPECT_EQ(p.s.entry.excluded_count, 1);
     EXPECT_TRUE(shows_text(p.s.screen, 14, 78, "X", 12));
     EXPECT_EQ(p.s.painter.colour(), 15);
     p.type("/");
-    EXPECT_EQ(p.s.entry.autotune_excluded[2], 0);
+    EXPECT_FALSE(p.s.entry.autotune_excluded[2]);
     EXPECT_EQ(p.s.entry.excluded_count, 0);
     EXPECT_TRUE(same_pixels(p.s.screen, before, 0, 0, 639, 349));
 }

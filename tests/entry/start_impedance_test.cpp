@@ -51,7 +51,7 @@ TEST(StartImpedance, EachFormSetsNodeZeroTheMarkerAndLeavesTheValuesShown) {
         EXPECT_EQ(marker_coloured_pixels(s), 8);
         EXPECT_TRUE(shows_text(s.screen, 22, 60, c.line22, 15));
         EXPECT_TRUE(shows_text(s.screen, 23, 60, c.line23, 15));
-        EXPECT_EQ(s.net.start_mode, c.start_mode);
+        EXPECT_EQ(static_cast<int>(s.net.start_mode), c.start_mode);
         EXPECT_EQ(s.net.readout_row, 9);
         EXPECT_TRUE(shows_text(s.screen, 21, 80, "*", 15));
         // The read-outs show the start point.
@@ -87,7 +87,7 @@ TEST(StartImpedance, WrongFormOrUnitKeyBeepsAndAsksAgain) {
     EXPECT_EQ(p.s.start.start_unit, 'L');
     EXPECT_DOUBLE_EQ(p.s.start.start_entry_1, 60.0);
     EXPECT_DOUBLE_EQ(p.s.start.start_entry_2, 1.0);
-    EXPECT_EQ(p.s.net.start_mode, 3);
+    EXPECT_EQ(p.s.net.start_mode, StartMode::series_inductance);
     EXPECT_TRUE(shows_text(p.s.screen, 22, 60, "  R= +6.0000E+01", 15));
     EXPECT_TRUE(shows_text(p.s.screen, 23, 60, "  L= +1.0000E+00", 15));
     EXPECT_NEAR(p.s.readouts.x, kTwoPi * 10.0 * 1.0, 1e-9);
@@ -96,7 +96,7 @@ TEST(StartImpedance, WrongFormOrUnitKeyBeepsAndAsksAgain) {
 TEST(StartImpedance, CapacitorStartFollowsTheWorkingFrequency) {
     Program p;
     p.type("I I 50 <Enter> C 100 <Enter>");
-    EXPECT_EQ(p.s.net.start_mode, 2);
+    EXPECT_EQ(p.s.net.start_mode, StartMode::series_capacitance);
     EXPECT_NEAR(p.s.readouts.r, 50.0, 1e-6);
     EXPECT_NEAR(p.s.readouts.x, -159.15, 0.005);
     const Complex before = p.s.net.node_gamma(0);
@@ -116,7 +116,7 @@ TEST(StartImpedance, CapacitorStartFollowsTheWorkingFrequency) {
 TEST(StartImpedance, InductorInParallelFollowsTheWorkingFrequency) {
     Program p;
     p.type("I A .02 <Enter> L 1 <Enter>");
-    EXPECT_EQ(p.s.net.start_mode, 5);
+    EXPECT_EQ(p.s.net.start_mode, StartMode::parallel_inductance);
     EXPECT_NEAR(p.s.readouts.b, -1.0 / (kTwoPi * 10.0), 1e-9);
     p.command(recompute_start_impedance);  // fo unchanged: the same point again
     EXPECT_NEAR(p.s.readouts.b, -1.0 / (kTwoPi * 10.0), 1e-9);
@@ -167,7 +167,7 @@ TEST(StartImpedance, F9TakesTheCursorPoint) {
     for (int i = 0; i < 29; ++i) right += "<Right> ";
     p.type("I I 50 <Enter> X 50 <Enter> " + right + "<F9>");
     EXPECT_NEAR(p.s.net.nodes[0].gamma_re, 0.125, 1e-12);
-    EXPECT_EQ(p.s.net.start_mode, 0);
+    EXPECT_EQ(p.s.net.start_mode, StartMode::reflection);
     EXPECT_NEAR(p.s.start.start_magnitude, 0.125, 1e-12);
     EXPECT_TRUE(shows_text(p.s.screen, 22, 60, "|r|= +1.250000E-01", 15));
     EXPECT_TRUE(start_marker_at(p.s, 263, 173));

@@ -52,7 +52,7 @@ TEST(MainLoop, ArrowRunMovesOncePerKeyAndTheReadoutsCatchUpOnce) {
 
     ASSERT_TRUE(h.run(main_loop_pass));
     EXPECT_EQ(h.state.chart.cursor_x, 235);
-    EXPECT_EQ(h.state.frame.cursor_moved, 1);
+    EXPECT_TRUE(h.state.frame.cursor_moved);
     ASSERT_TRUE(h.run(main_loop_pass));
     ASSERT_TRUE(h.run(main_loop_pass));
     EXPECT_EQ(h.state.chart.cursor_x, 236);
@@ -61,7 +61,7 @@ TEST(MainLoop, ArrowRunMovesOncePerKeyAndTheReadoutsCatchUpOnce) {
 
     // The first pass without an arrow brings the read-outs to the cursor; its "A" is dropped.
     ASSERT_TRUE(h.run(main_loop_pass));
-    EXPECT_EQ(h.state.frame.cursor_moved, 0);
+    EXPECT_FALSE(h.state.frame.cursor_moved);
     EXPECT_EQ(h.state.net.readout_gamma, pixel_to_gamma(236, 172));
     EXPECT_EQ(h.state.net.tuned_element, 0);
     EXPECT_EQ(h.state.net.elements[1].value, 50.0);
@@ -77,12 +77,12 @@ TEST(MainLoop, TuningRunRecomputesOnceInTheFirstPassWithoutAMatch) {
     h.keys("A A <Idle>");
     ASSERT_TRUE(h.run(main_loop_pass));
     ASSERT_TRUE(h.run(main_loop_pass));
-    EXPECT_EQ(h.state.net.network_changed, 1);
+    EXPECT_TRUE(h.state.net.network_changed);
     EXPECT_DOUBLE_EQ(h.state.net.elements[1].value, 50.0 * 1.01 * 1.01);
     EXPECT_FALSE(h.state.net.nodes[1].locus_drawn);  // no recompute yet
 
     ASSERT_TRUE(h.run(main_loop_pass));
-    EXPECT_EQ(h.state.net.network_changed, 0);
+    EXPECT_FALSE(h.state.net.network_changed);
     // Series R of 51.005 ohm on a matched start: gamma = r / (r + 2) with r = 51.005 / 50.
     const double r = 50.0 * 1.01 * 1.01 / 50.0;
     EXPECT_TRUE(h.state.net.nodes[1].locus_drawn);
@@ -99,13 +99,13 @@ TEST(MainLoop, KeysOutsideTheTablesOnlyRunTheDeferredRecompute) {
         SCOPED_TRACE(key);
         Harness h;
         ready_network(h.state);
-        h.state.net.network_changed = 1;
+        h.state.net.network_changed = true;
         h.keys(key);
         ASSERT_TRUE(h.run(main_loop_pass));
-        EXPECT_EQ(h.state.net.network_changed, 0);
+        EXPECT_FALSE(h.state.net.network_changed);
         EXPECT_EQ(h.state.net.tuned_element, 0);
-        EXPECT_EQ(h.state.net.upper_readout_mode, 0);
-        EXPECT_EQ(h.state.net.lower_readout_mode, 0);
+        EXPECT_EQ(h.state.net.upper_readout_mode, UpperReadoutMode::reactance);
+        EXPECT_EQ(h.state.net.lower_readout_mode, LowerReadoutMode::polar);
         EXPECT_EQ(h.state.chart.cursor_x, 234);
         EXPECT_EQ(h.state.chart.cursor_y, 173);
         EXPECT_FALSE(h.state.frame.quit_confirmed);
@@ -123,10 +123,10 @@ TEST(MainLoop, AMatchedKeyLeavesTheDeferredRecomputeWaiting) {
         SCOPED_TRACE(c.key);
         Harness h;
         ready_network(h.state);
-        h.state.net.network_changed = 1;
+        h.state.net.network_changed = true;
         h.keys(c.key);
         ASSERT_TRUE(h.run(main_loop_pass));
-        EXPECT_EQ(h.state.net.network_changed, 1);
+        EXPECT_TRUE(h.state.net.network_changed);
         EXPECT_EQ(h.state.net.tuned_element, c.tuned_element);
         EXPECT_FALSE(h.state.net.nodes[1].locus_drawn);
     }
@@ -153,10 +153,10 @@ TEST(MainLoop, FrequencyKeysRecomputeAtOnceAndCancelThePendingRecompute) {
         Harness h;
         ready_network(h.state);
         h.state.net.fo_mhz = 5.0;
-        h.state.net.network_changed = 1;
+        h.state.net.network_changed = true;
         h.keys(key);
         ASSERT_TRUE(h.run(main_loop_pass));
-        EXPECT_EQ(h.state.net.network_changed, 0);
+        EXPECT_FALSE(h.state.net.network_changed);
         EXPECT_DOUBLE_EQ(h.state.net.fo_mhz, key[0] == '+' ? 6.0 : 4.0);
         EXPECT_TRUE(h.state.net.nodes[1].locus_drawn);  // recomputed by the frequency path
     }
@@ -173,14 +173,14 @@ TEST(Quit, GoesAheadOnlyOnYesAndConsumesTheAnswer) {
         Harness h;
         ready_network(h.state);
         h.state.config.exit_repeat_code = 7;
-        h.state.net.network_changed = 1;
+        h.state.net.network_changed = true;
         h.keys(std::string("q ") + c.answer);
         ASSERT_TRUE(h.run(main_loop_pass));
         EXPECT_EQ(h.state.frame.quit_confirmed, c.quits);
         EXPECT_EQ(h.platform.key_repeat_codes, c.quits ? std::vector<int>{7} : std::vector<int>{});
-        EXPECT_EQ(h.state.net.network_changed, 1);  // a matched key: no deferred step
+        EXPECT_TRUE(h.state.net.network_changed);  // a matched key: no deferred step
         EXPECT_EQ(h.state.net.tuned_element, 0);
-        EXPECT_EQ(h.state.frame.cursor_moved, 0);
+        EXPECT_FALSE(h.state.frame.cursor_moved);
         EXPECT_TRUE(h.platform.script_used_up());
     }
 }
@@ -208,7 +208,7 @@ TEST(Restart, ConfirmedRestartAsksForANewNetworkAndReturnsToTheLoop) {
     Harness h;
     ready_network(h.state);
     h.state.net.z0 = 75.0;
-    h.state.net.network_changed = 1;  // a tuning key just before "r"
+    h.state.net.network_changed = true;  // a tuning key just before "r"
     h.state.net.tuning_step = 1000;
     h.state.chart.cursor_x = 300;
     h.keys("r y 50 <Enter> 10 <Enter>");
@@ -218,7 +218,7 @@ TEST(Restart, ConfirmedRestartAsksForANewNetworkAndReturnsToTheLoop) {
     EXPECT_DOUBLE_EQ(h.state.net.fo_mhz, 10.0);
     EXPECT_EQ(h.state.net.element_count, 0);
     for (const NodeState& node : h.state.net.nodes) EXPECT_FALSE(node.locus_drawn);
-    EXPECT_EQ(h.state.net.network_changed, 0);  // the old network's recompute is gone
+    EXPECT_FALSE(h.state.net.network_changed);  // the old network's recompute is gone
     EXPECT_EQ(h.state.net.tuning_step, 1000);   // not reset by a restart
     EXPECT_EQ(h.state.chart.cursor_x, 234);
     EXPECT_TRUE(h.state.frame.function_keys_bound);
@@ -283,25 +283,35 @@ TEST(FunctionKeys, QCircleKeyDuringTheFrequencyPromptTogglesAfterIt) {
     EXPECT_TRUE(same_pixels(h.state.screen, before, 0, 0, 470, 348));
 }
 
-TEST(FunctionKeys, PressesBeforeTheKeysAreBoundWaitAndAreNotLost) {
+TEST(FunctionKeys, PressesBeforeTheKeysAreBoundAreDropped) {
     Harness h;
-    h.keys("<F7> <Idle> <Idle>");
+    h.keys("<F7> <Idle> <Idle> <F7> <Idle>");
     ASSERT_TRUE(h.run(main_loop_pass));
     EXPECT_EQ(h.state.net.tuning_step, 100);
     h.state.frame.function_keys_bound = true;
     ASSERT_TRUE(h.run(main_loop_pass));
-    EXPECT_EQ(h.state.net.tuning_step, 10);
+    EXPECT_EQ(h.state.net.tuning_step, 100);  // the early press is gone
+    ASSERT_TRUE(h.run(main_loop_pass));
+    EXPECT_EQ(h.state.net.tuning_step, 10);  // a press after the binding runs
 }
 
-TEST(NewNetwork, FunctionKeyDuringTheFirstEntriesRunsOnceTheKeysAreBound) {
-    Harness h;
-    h.state.language = 'E';
-    h.keys("<F7> 50 <Enter> 10 <Enter>");
-    ASSERT_TRUE(h.run(start_new_network));
-    EXPECT_TRUE(h.state.frame.function_keys_bound);
-    EXPECT_EQ(h.state.net.tuning_step, 10);
-    EXPECT_DOUBLE_EQ(h.state.net.z0, 50.0);
-    EXPECT_DOUBLE_EQ(h.state.net.fo_mhz, 10.0);
+TEST(NewNetwork, FunctionKeyDuringTheEntriesRunsOnlyWhenTheKeysAreBound) {
+    struct Case {
+        bool bound_before;  // a restart, not the first network
+        int tuning_step_after;
+    };
+    for (const Case c : {Case{false, 100}, Case{true, 10}}) {
+        SCOPED_TRACE(c.bound_before ? "restart" : "first network");
+        Harness h;
+        h.state.language = 'E';
+        h.state.frame.function_keys_bound = c.bound_before;
+        h.keys("<F7> 50 <Enter> 10 <Enter>");
+        ASSERT_TRUE(h.run(start_new_network));
+        EXPECT_TRUE(h.state.frame.function_keys_bound);
+        EXPECT_EQ(h.state.net.tuning_step, c.tuning_step_after);
+        EXPECT_DOUBLE_EQ(h.state.net.z0, 50.0);
+        EXPECT_DOUBLE_EQ(h.state.net.fo_mhz, 10.0);
+    }
 }
 
 TEST(NewNetwork, DrawsTheSidePanelFrameAndLayerColours) {
@@ -310,11 +320,11 @@ TEST(NewNetwork, DrawsTheSidePanelFrameAndLayerColours) {
     h.state.config.layer_colours = {9, 10, 12, 7};
     h.state.screen.set_palette_entry(7, 31);  // as a "?" help left it
     h.state.analysis.circle.circle_pending = true;
-    h.state.entry.message_area_restore_enabled = 1;
-    h.state.entry.autotune_excluded[3] = 1;
+    h.state.entry.message_area_restore_enabled = true;
+    h.state.entry.autotune_excluded[3] = true;
     h.state.entry.excluded_count = 1;
-    h.state.net.readout_at_element = 1;
-    h.state.net.start_mode = 3;
+    h.state.net.readout_at_element = true;
+    h.state.net.start_mode = StartMode::series_inductance;
     h.keys("50 <Enter> 10 <Enter>");
     ASSERT_TRUE(h.run(start_new_network));
     EXPECT_TRUE(shows_text(h.state.screen, 12, 60, "Type Val Conn Key Sel", 14));
@@ -327,11 +337,11 @@ TEST(NewNetwork, DrawsTheSidePanelFrameAndLayerColours) {
     EXPECT_EQ(h.state.painter.colour(), 15);
     EXPECT_TRUE(h.state.painter.chart_viewport_active());
     EXPECT_FALSE(h.state.analysis.circle.circle_pending);
-    EXPECT_EQ(h.state.entry.message_area_restore_enabled, 0);
-    EXPECT_EQ(h.state.entry.autotune_excluded[3], 0);
+    EXPECT_FALSE(h.state.entry.message_area_restore_enabled);
+    EXPECT_FALSE(h.state.entry.autotune_excluded[3]);
     EXPECT_EQ(h.state.entry.excluded_count, 0);
-    EXPECT_EQ(h.state.net.readout_at_element, 0);
-    EXPECT_EQ(h.state.net.start_mode, 0);
+    EXPECT_FALSE(h.state.net.readout_at_element);
+    EXPECT_EQ(h.state.net.start_mode, StartMode::reflection);
     // The cursor stands inverted at the chart centre.
     EXPECT_EQ(h.state.chart.cursor_x, 234);
     EXPECT_EQ(h.state.chart.cursor_y, 173);

@@ -130,10 +130,10 @@ TEST(HelpCommand, ClosingKeyIsNotPassedOnAndTheDeferredRecomputeRuns) {
     h.state.language = 'E';
     h.state.frame.function_keys_bound = true;
     h.state.painter.use_chart_viewport();
-    h.state.net.network_changed = 1;
+    h.state.net.network_changed = true;
     h.keys("? A B");
     ASSERT_TRUE(h.run(main_loop_pass));
-    EXPECT_EQ(h.state.net.network_changed, 0);  // "?" alone goes on to the deferred step
+    EXPECT_FALSE(h.state.net.network_changed);  // "?" alone goes on to the deferred step
     EXPECT_EQ(h.state.net.tuned_element, 0);    // the "A" closed the help and went no further
     ASSERT_TRUE(h.run(main_loop_pass));
     EXPECT_EQ(h.state.net.tuned_element, 5);  // the next key is the main loop's again

@@ -32,7 +32,7 @@ TEST(StateDump, CarriesTheNetworkAndTheCursor) {
     s.chart.mark_y = 12.5;
     s.start.start_kind = 'I';
     s.readouts.swr = 2.5;
-    s.entry.autotune_excluded[8] = 1;
+    s.entry.autotune_excluded[8] = true;
     s.language = 'E';
     s.platform.beep();
     s.platform.wait_seconds(2);

@@ -21,7 +21,7 @@ struct NetworkFixture : ChartFixture {
     State& state() { return h.state; }
 
     void add(const Element& e) { add_element(net(), e); }
-    void recompute(int from = 1) { recompute_elements(h.state, from); }
+    void recompute(int from = 1) { recompute_from_element(h.state, from); }
     // Removes every locus and the end marker, as if the network had never been drawn.
     void erase_everything() {
         if (net().nodes[1].locus_drawn) toggle_end_marker(h.state);

@@ -126,7 +126,7 @@ TEST(Recompute, AutotuneAlwaysStartsAtElementOne) {
     f.recompute();
     const Complex node1 = f.net().node_gamma(1);
     f.net().elements[1].value = 1.0;
-    f.net().autotune_active = 1;
+    f.net().autotune_active = true;
     f.recompute(2);
     EXPECT_EQ(f.net().recompute_from, 1);
     EXPECT_NE(f.net().node_gamma(1), node1);

@@ -50,7 +50,7 @@ TEST(ReferenceEntry, NewFoRecomputesEveryElementAndReturnsTheStar) {
     f.recompute();
     // The read-outs were following element 2.
     f.net().readout_row = 2;
-    f.net().readout_at_element = 1;
+    f.net().readout_at_element = true;
     f.h.keys("21 <Enter>");
     ASSERT_TRUE(f.h.run(enter_fo));
     const NetworkState& n = f.net();
@@ -73,7 +73,7 @@ TEST(ReferenceEntry, FoOfZeroFromTheTuningKeysOpensTheEntry) {
 TEST(ReferenceEntry, FrequencyDependentStartIsRecomputed) {
     NetworkFixture f;
     // Start given as 50 ohm in series with 100 pF.
-    f.net().start_mode = 2;
+    f.net().start_mode = StartMode::series_capacitance;
     f.state().start.start_kind = 'I';
     f.state().start.start_unit = 'C';
     f.state().start.start_entry_1 = 50.0;

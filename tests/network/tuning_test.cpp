@@ -20,7 +20,6 @@ namespace {
 using testing::blank_cell;
 using testing::make_lumped;
 using testing::Program;
-using testing::recompute_elements;
 using testing::same_pixels;
 using testing::set_elements;
 using testing::shows_text;
@@ -34,7 +33,7 @@ struct Network : StartedProgram {
     explicit Network(std::initializer_list<Element> elements = kThreeElements) {
         set_elements(s.net, elements);
         command([](State& st) {
-            recompute_elements(st);
+            recompute_whole_network(st);
             for (int i = 1; i <= st.net.element_count; ++i)
                 show_element_line(st, i, ElementField::value);
         });
@@ -66,7 +65,7 @@ TEST(Tuning, UpThenDownLandsOnValueTimesOneMinusStepSquared) {
                 pair.down(n.s, 1);
                 const double f = step / 10000.0;
                 EXPECT_DOUBLE_EQ(pair.auxiliary ? e.x_or_zline : e.value, start * (1.0 - f * f));
-                EXPECT_EQ(n.s.net.network_changed, 1);
+                EXPECT_TRUE(n.s.net.network_changed);
                 EXPECT_EQ(n.s.net.tuned_element, 1);
             }
         }
@@ -83,7 +82,7 @@ TEST(Tuning, KeysForAMissingElementDoNothingAtAll) {
         n.type(key);
         EXPECT_TRUE(same_pixels(n.s.screen, screen_before, 0, 0, 639, 349));
         EXPECT_EQ(n.s.net.elements, net_before.elements);
-        EXPECT_EQ(n.s.net.network_changed, 0);
+        EXPECT_FALSE(n.s.net.network_changed);
         EXPECT_EQ(n.s.net.node_gamma(2), net_before.node_gamma(2));
         EXPECT_EQ(n.s.net.recompute_from, net_before.recompute_from);
     }
@@ -96,12 +95,12 @@ TEST(Tuning, HeldKeyChangesTheValueAtEveryRepeatAndRecomputesWhenItStops) {
     for (int repeat = 1; repeat <= 3; ++repeat) {
         n.pass();
         EXPECT_DOUBLE_EQ(n.s.net.element(1).value, 0.5 * std::pow(1.01, repeat));
-        EXPECT_EQ(n.s.net.network_changed, 1);
+        EXPECT_TRUE(n.s.net.network_changed);
         EXPECT_EQ(n.s.net.node_gamma(1), node1);  // not yet recomputed
     }
     EXPECT_TRUE(shows_text(n.s.screen, 13, 60, "L +5.15E-01 S ", 15));
     n.pass();  // no key: the deferred recompute
-    EXPECT_EQ(n.s.net.network_changed, 0);
+    EXPECT_FALSE(n.s.net.network_changed);
     EXPECT_NE(n.s.net.node_gamma(1), node1);
 
     Network fresh({make_lumped('L', 'S', 0.5 * 1.01 * 1.01 * 1.01), make_lumped('C', 'P', 150.0),
@@ -114,7 +113,7 @@ TEST(Tuning, TwoElementsTunedBeforeTheRecomputeAreBothRedrawn) {
     Network n;
     // "A" (element 1) then "D" (element 3) with no empty poll between them.
     n.type("A D");
-    EXPECT_EQ(n.s.net.network_changed, 0);
+    EXPECT_FALSE(n.s.net.network_changed);
     Network fresh({make_lumped('L', 'S', 0.5 * 1.01), make_lumped('C', 'P', 150.0),
                    make_lumped('Z', 'S', 20.0 * 1.01, 15.0)});
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(n.s.net.node_gamma(i), fresh.s.net.node_gamma(i)) << i;
@@ -133,7 +132,7 @@ TEST(Tuning, FrequencyKeysRecomputeAtOnce) {
     n.h.keys("+");
     n.pass();
     EXPECT_DOUBLE_EQ(n.s.net.fo_mhz, 11.0);
-    EXPECT_EQ(n.s.net.network_changed, 0);
+    EXPECT_FALSE(n.s.net.network_changed);
     EXPECT_EQ(n.s.net.tuned_element, 0);
     EXPECT_NE(n.s.net.node_gamma(3), end);
     EXPECT_TRUE(shows_text(n.s.screen, 2, 60, "     11.0000 MHz", 15));
@@ -158,9 +157,9 @@ TEST(Tuning, FrequencyKeysRecomputeAtOnce) {
 TEST(Tuning, TuningTheSelectedNodeSendsTheReadoutsBackToTheCursor) {
     Network n;
     n.type("<F6>");
-    ASSERT_EQ(n.s.net.readout_at_element, 1);
+    ASSERT_TRUE(n.s.net.readout_at_element);
     n.type("S");
-    EXPECT_EQ(n.s.net.readout_at_element, 0);
+    EXPECT_FALSE(n.s.net.readout_at_element);
     EXPECT_EQ(n.s.net.readout_row, 9);
     EXPECT_TRUE(blank_cell(n.s.screen, 13, 80));
     EXPECT_TRUE(shows_text(n.s.screen, 21, 80, "*", 15));

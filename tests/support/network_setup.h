@@ -1,6 +1,7 @@
 #pragma once
 
-// A network put straight into the state, without the prompts and the editor.
+// A network put straight into the state, without the prompts and the editor; recompute it
+// with recompute_whole_network or recompute_from_element.
 #include <initializer_list>
 
 #include "network/recompute.h"
@@ -22,13 +23,6 @@ inline void add_element(NetworkState& n, const Element& e) { n.element(++n.eleme
 inline void set_elements(NetworkState& n, std::initializer_list<Element> elements) {
     n.element_count = 0;
     for (const Element& e : elements) add_element(n, e);
-}
-
-// Recomputes and redraws the network from element `from` to the last one.
-inline void recompute_elements(State& s, int from = 1) {
-    s.net.recompute_from = from;
-    s.net.recompute_to = s.net.element_count;
-    recompute_network(s);
 }
 
 }  // namespace kalvero::testing
