@@ -24,7 +24,7 @@ struct AnalysisProgram : Program {
         type("I I 25 <Enter> X 10 <Enter>");
         set_elements(s.net, elements);
         command([](State& st) {
-            recompute_elements(st);
+            recompute_whole_network(st);
             for (int i = 1; i <= st.net.element_count; ++i)
                 show_element_line(st, i, ElementField::value);
         });
