@@ -18,7 +18,6 @@ namespace {
 using testing::blank_cell;
 using testing::make_lumped;
 using testing::Program;
-using testing::recompute_elements;
 using testing::same_pixels;
 using testing::set_elements;
 using testing::shows_text;
@@ -36,7 +35,7 @@ struct Tuner : Program {
         type("I I " + number(r_ohm) + " <Enter> X " + number(x_ohm) + " <Enter>");
         set_elements(s.net, elements);
         command([](State& st) {
-            recompute_elements(st);
+            recompute_whole_network(st);
             for (int i = 1; i <= st.net.element_count; ++i)
                 show_element_line(st, i, ElementField::value);
         });

@@ -15,7 +15,6 @@ namespace kalvero {
 namespace {
 
 using testing::make_lumped;
-using testing::recompute_elements;
 using testing::same_pixels;
 using testing::set_elements;
 using testing::shows_text;
@@ -30,7 +29,7 @@ struct ThreeElements : StartedProgram {
         s.config.default_points_per_arc = points;
         s.net.points_per_arc = s.net.drawn_points_per_arc = points;
         set_elements(s.net, kThreeElements);
-        command([](State& st) { recompute_elements(st); });
+        command([](State& st) { recompute_whole_network(st); });
     }
 };
 
