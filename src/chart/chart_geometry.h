@@ -13,7 +13,8 @@ namespace kalvero {
 inline constexpr Point kViewportOrigin = kChartViewportRect.top_left();
 inline constexpr Rect kChartFrame = kChartViewportRect.grown(1);
 
-// Γ = 0 sits at the centre; the unit circle is 232 pixels wide and 172 high around it.
+// Γ = 0 sits at the centre (viewport pixels); |Γ| = 1 lies 232 pixels to either side of it
+// and 172 above and below.
 inline constexpr Point kChartCentre{234, 173};
 inline constexpr int kChartRadiusX = 232;
 inline constexpr int kChartRadiusY = 172;
@@ -27,8 +28,8 @@ inline constexpr Rect kCursorBox{kChartCentre.x - kChartRadiusX, kChartCentre.y 
 // more selects viewport row (word - kRowMarkerBase); a smaller word is a screen column.
 inline constexpr int kPictureLayerWords = 10701;
 inline constexpr int kRowMarkerBase = 1000;
-// Where each layer's drawing stops to begin with: the index of each layer's last word that is
-// drawn.
+// The layer lengths to begin with: the index of each layer's last word drawn, one less than
+// the number of words the layer draws.
 inline constexpr std::array<int, 3> kDefaultLayerLengths{10257, 10238, 6052};
 
 [[nodiscard]] constexpr bool is_row_marker(int word) { return word >= kRowMarkerBase; }

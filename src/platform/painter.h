@@ -75,6 +75,7 @@ class Painter {
 
     // Blocks in the current coordinates. Pixels outside the clip read as 0 / are not written.
     [[nodiscard]] Block get_block(const Rect& r) const;
+    // Copied, or in exclusive-or mode toggling the pixels under its non-zero ones.
     void put_block(const Block& block, Point top_left);
 
     // Text overlay: 1-based rows and columns, independent of the coordinates above.
