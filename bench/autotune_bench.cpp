@@ -61,9 +61,6 @@ void BM_AutotuneFull(benchmark::State& bench) {
         autotune(s);
         benchmark::DoNotOptimize(s.net.end_gamma);
     }
-    bench.counters["evaluations_per_s"] =
-        benchmark::Counter(7.0 * 30.0 * elements * 3.0 * static_cast<double>(bench.iterations()),
-                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AutotuneFull)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 

@@ -81,10 +81,8 @@ void run_passes(State& s) {
 
 double evaluate_network(State& s) {
     NetworkState& net = s.net;
-    // autotune_active makes the recompute start at element 1; it runs to the last one.
     net.autotune_active = true;
-    net.recompute_to = net.element_count;
-    recompute_network(s);
+    recompute_whole_network(s);
     const Complex target = s.analysis.autotune.autotune_target;
     const double dre = net.end_gamma.re - target.re;
     const double dim = net.end_gamma.im - target.im;

@@ -89,18 +89,18 @@ TEST(Autotune, LeavesTheStepThePointsAndTheMessageAreaAsTheyWereAndRedrawsInFull
 
     EXPECT_EQ(t.s.net.tuning_step, 1000);
     EXPECT_EQ(t.s.net.points_per_arc, 20.0);
-    EXPECT_EQ(t.s.net.autotune_active, 0);
+    EXPECT_FALSE(t.s.net.autotune_active);
     EXPECT_EQ(t.s.net.readout_row, 9);
     EXPECT_TRUE(shows_text(t.s.screen, 21, 80, "*", 15));
     EXPECT_TRUE(same_pixels(t.s.screen, before, 472, 294, 639, 322));
     for (int column = 60; column <= 78; ++column) EXPECT_TRUE(blank_cell(t.s.screen, 24, column));
     // Until the main loop's next idle pass the loci are the run's one-point ones.
-    EXPECT_EQ(t.s.net.network_changed, 1);
+    EXPECT_TRUE(t.s.net.network_changed);
     EXPECT_EQ(t.s.net.recompute_from, 1);
     EXPECT_EQ(t.s.net.locus_points_drawn[1], 1);
 
     t.type("<Idle>");
-    EXPECT_EQ(t.s.net.network_changed, 0);
+    EXPECT_FALSE(t.s.net.network_changed);
     EXPECT_EQ(t.s.net.locus_points_drawn[1], 20);
     EXPECT_EQ(t.s.net.locus_points_drawn[2], 20);
     EXPECT_EQ(t.s.net.drawn_points_per_arc, 20.0);
@@ -232,7 +232,7 @@ TEST(Autotune, WithNothingToTuneTheRunOnlyPollsThroughItsCycles) {
 
         EXPECT_EQ(t.h.platform.poll_count - polls_before, std::uint64_t{kCyclesInARun});
         EXPECT_EQ(t.s.net.elements, net_before.elements);
-        EXPECT_EQ(t.s.net.network_changed, 0);
+        EXPECT_FALSE(t.s.net.network_changed);
         EXPECT_EQ(t.s.net.points_per_arc, 20.0);
         EXPECT_TRUE(same_pixels(t.s.screen, before, 1, 1, 470, 348));
         EXPECT_TRUE(same_pixels(t.s.screen, before, 472, 168, 639, 322));
