@@ -10,8 +10,8 @@ void start_up(State& s);
 void start_new_network(State& s);
 // One pass of the main loop.
 void main_loop_pass(State& s);
-// Runs the handler of every pending function-key press, once per press, as soon as the
-// keys are bound; until then the presses stay pending.
+// Runs the handler of every pending function-key press, once per press, each after the
+// deferred read-out update and recompute. Before the keys are bound the presses are dropped.
 void service_function_keys(State& s);
 
 // Configuration and language.

@@ -99,6 +99,27 @@ TEST(Readouts, VariantsCycleBackAfterThreePresses) {
     EXPECT_EQ(panel(f, 9), padded("Imr= +4.0000E-01"));
 }
 
+TEST(Readouts, ModeValuesNoVariantNamesShowTheFirstVariantAndStepToIt) {
+    // What a network file may hold besides 0 to 2.
+    for (const int held : {3, 7, -1}) {
+        SCOPED_TRACE(held);
+        NetworkFixture f;
+        f.state().language = 'E';
+        f.net().readout_gamma = {0.2, 0.4};
+        f.net().upper_readout_mode = static_cast<UpperReadoutMode>(held);
+        f.net().lower_readout_mode = static_cast<LowerReadoutMode>(held);
+        compute_readouts(f.state());
+        EXPECT_EQ(panel(f, 4).substr(0, 5), " X = ");
+        EXPECT_EQ(panel(f, 7).substr(0, 5), " B = ");
+        EXPECT_EQ(panel(f, 8).substr(0, 5), "|r|= ");
+        EXPECT_EQ(panel(f, 9).substr(0, 5), "phi= ");
+        step_upper_readout_mode(f.state());
+        step_lower_readout_mode(f.state());
+        EXPECT_EQ(f.net().upper_readout_mode, UpperReadoutMode::reactance);
+        EXPECT_EQ(f.net().lower_readout_mode, LowerReadoutMode::polar);
+    }
+}
+
 TEST(Readouts, UpperVariantShowsTheCurrentPointAfterItMoved) {
     NetworkFixture f;
     f.net().readout_gamma = {0.0, 0.0};
