@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -80,13 +81,13 @@ int run_headless(const CommandLine& cl) {
         }
         script_text = buf.str();
     }
-    auto parsed = parse_key_script(script_text);
-    if (auto* err = std::get_if<KeyScriptError>(&parsed)) {
+    // Checked whole before the run, then read item by item as the polls reach it.
+    if (const std::optional<KeyScriptError> err = check_key_script(script_text)) {
         complain("key script: " + err->message);
         return kExitUsage;
     }
 
-    HeadlessPlatform platform(std::get<std::vector<ScriptItem>>(std::move(parsed)));
+    HeadlessPlatform platform(KeyScriptReader(std::move(script_text)));
     auto state = std::make_unique<State>(platform);
     bool ok = true;
     platform.on_output = [&](OutputKind kind, const std::string& path) {

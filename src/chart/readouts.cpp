@@ -1,5 +1,6 @@
 #include "chart/readouts.h"
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,16 @@ void print_line(State& s, int row, std::string_view label, double value,
     s.painter.print_at(row, kReadoutColumn, text, kReadoutColour);
 }
 
+// The values that stand in for an infinity or a zero are shown as they are: the nudge is for
+// computed values whose last digit rounding shows as a run of nines.
+bool is_substitute(double v) {
+    const double a = std::fabs(v);
+    return a == rf::kOpenResistance || a == rf::kInfiniteSwr || a == rf::kInfiniteCapacitance ||
+           a == rf::kTinyAdmittance || a == -rf::kMatchedReturnLossDb;
+}
+
+double shown(double v) { return is_substitute(v) ? v : nudge_for_display(v); }
+
 void refresh_values(State& s) {
     s.readouts = rf::readout_values(s.net.readout_gamma, s.net.z0, s.net.fo_mhz);
 }
@@ -36,23 +47,23 @@ void print_upper(State& s) {
     const ReadoutValues& v = s.readouts;
     const UpperReadoutMode mode = s.net.upper_readout_mode;
 
-    print_line(s, 6, " G = ", nudge_for_display(v.g_shown));
+    print_line(s, 6, " G = ", shown(v.g_shown));
     if (mode == UpperReadoutMode::capacitance)
-        print_line(s, 7, " Cp= ", nudge_for_display(v.cp));
+        print_line(s, 7, " Cp= ", shown(v.cp));
     else if (mode == UpperReadoutMode::inductance)
-        print_line(s, 7, " Lp= ", nudge_for_display(v.lp));
+        print_line(s, 7, " Lp= ", shown(v.lp));
     else
-        print_line(s, 7, " B = ", nudge_for_display(v.b_shown));
-    print_line(s, 3, " R = ", nudge_for_display(v.r));
+        print_line(s, 7, " B = ", shown(v.b_shown));
+    print_line(s, 3, " R = ", shown(v.r));
     if (mode == UpperReadoutMode::capacitance)
-        print_line(s, 4, " Cs= ", nudge_for_display(v.cs));
+        print_line(s, 4, " Cs= ", shown(v.cs));
     else if (mode == UpperReadoutMode::inductance)
-        print_line(s, 4, " Ls= ", nudge_for_display(v.ls));
+        print_line(s, 4, " Ls= ", shown(v.ls));
     else
-        print_line(s, 4, " X = ", nudge_for_display(v.x));
-    print_line(s, 10, "  Q= ", nudge_for_display(v.q));
-    print_line(s, 11, s.texts().txt_swr_label, nudge_for_display(v.swr));
-    print_line(s, 5, "|z|= ", nudge_for_display(v.z_mag));
+        print_line(s, 4, " X = ", shown(v.x));
+    print_line(s, 10, "  Q= ", shown(v.q));
+    print_line(s, 11, s.texts().txt_swr_label, shown(v.swr));
+    print_line(s, 5, "|z|= ", shown(v.z_mag));
 }
 
 // Rows 8 and 9, from s.readouts and copies of readout_gamma.
@@ -62,18 +73,21 @@ void print_lower(State& s) {
 
     switch (s.net.lower_readout_mode) {
         case LowerReadoutMode::rectangular:
-            print_line(s, 8, "Rer= ", nudge_for_display(s.net.readout_gamma.re));
-            print_line(s, 9, "Imr= ", nudge_for_display(s.net.readout_gamma.im));
+            print_line(s, 8, "Rer= ", shown(s.net.readout_gamma.re));
+            print_line(s, 9, "Imr= ", shown(s.net.readout_gamma.im));
             break;
         case LowerReadoutMode::return_loss:
-            print_line(s, 8, " dB= ", nudge_if_nine(v.return_loss_db, 7, kReturnLossNudge),
+            print_line(s, 8, " dB= ",
+                       is_substitute(v.return_loss_db)
+                           ? v.return_loss_db
+                           : nudge_if_nine(v.return_loss_db, 7, kReturnLossNudge),
                        kReturnLossPicture);
-            print_line(s, 9, "phi= ", nudge_for_display(v.phi_deg), kPhasePicture, kPhaseTail);
+            print_line(s, 9, "phi= ", shown(v.phi_deg), kPhasePicture, kPhaseTail);
             break;
         case LowerReadoutMode::polar:
         default:  // a mode no enumerator names
-            print_line(s, 8, "|r|= ", nudge_for_display(v.gamma_mag));
-            print_line(s, 9, "phi= ", nudge_for_display(v.phi_deg), kPhasePicture, kPhaseTail);
+            print_line(s, 8, "|r|= ", shown(v.gamma_mag));
+            print_line(s, 9, "phi= ", shown(v.phi_deg), kPhasePicture, kPhaseTail);
             break;
     }
 }

@@ -31,6 +31,10 @@ void tune(State& s, int e, int direction, ElementField tuned) {
     NetworkState& net = s.net;
     net.tuned_element = e;  // even when no such element exists
     if (!addressable(net, e, tuned == ElementField::value)) return;
+    // A step whose result is not a finite number is not taken: the value could never be
+    // tuned back from an infinity.
+    if (e > 0 && !std::isfinite(field(net.element(e), tuned) * element_factor(net, direction)))
+        return;
     clear_status_cell(s);
     if (e == 0) {
         // The frequency path recomputes by itself; nothing is left deferred.

@@ -5,6 +5,9 @@ namespace kalvero {
 HeadlessPlatform::HeadlessPlatform(std::vector<ScriptItem> script, long trailing_empty_polls)
     : script_(script.begin(), script.end()), trailing_empty_polls_(trailing_empty_polls) {}
 
+HeadlessPlatform::HeadlessPlatform(KeyScriptReader script, long trailing_empty_polls)
+    : reader_(std::move(script)), trailing_empty_polls_(trailing_empty_polls) {}
+
 void HeadlessPlatform::append(const std::vector<ScriptItem>& items) {
     script_.insert(script_.end(), items.begin(), items.end());
     empty_polls_after_script_ = 0;
@@ -13,7 +16,12 @@ void HeadlessPlatform::append(const std::vector<ScriptItem>& items) {
 std::string HeadlessPlatform::poll_key() {
     ++poll_count;
     // Function keys and outputs are taken by the same poll, which goes on to the next token.
-    while (!script_.empty()) {
+    for (;;) {
+        if (script_.empty() && reader_) {
+            if (std::optional<ScriptItem> item = reader_->next())
+                script_.push_back(std::move(*item));
+        }
+        if (script_.empty()) break;
         if (ScriptItem& front = script_.front(); front.kind == ScriptItem::Kind::idle) {
             if (--front.idle_polls <= 0) script_.pop_front();
             return {};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,13 @@ class HeadlessPlatform : public Platform {
   public:
     explicit HeadlessPlatform(std::vector<ScriptItem> script = {},
                               long trailing_empty_polls = 2000);
+    // A script read item by item as the polls reach it (checked beforehand by the caller).
+    explicit HeadlessPlatform(KeyScriptReader script, long trailing_empty_polls = 2000);
 
     void append(const std::vector<ScriptItem>& items);
-    [[nodiscard]] bool script_used_up() const { return script_.empty(); }
+    [[nodiscard]] bool script_used_up() {
+        return script_.empty() && (!reader_ || reader_->at_end());
+    }
 
     Screen& screen() override { return screen_; }
     std::string poll_key() override;
@@ -43,6 +48,7 @@ class HeadlessPlatform : public Platform {
   private:
     Screen screen_;
     std::deque<ScriptItem> script_;
+    std::optional<KeyScriptReader> reader_;  // read on when script_ runs dry
     std::deque<int> pending_function_keys_;
     long trailing_empty_polls_;
     long empty_polls_after_script_ = 0;

@@ -96,41 +96,69 @@ NamedItem named_item(std::string_view name) {
 
 }  // namespace
 
-std::variant<std::vector<ScriptItem>, KeyScriptError> parse_key_script(std::string_view text) {
-    std::vector<ScriptItem> items;
-    std::size_t pos = 0;
-    int token_number = 0;
+KeyScriptReader::KeyScriptReader(std::string text) : text_(std::move(text)) {}
+
+bool KeyScriptReader::at_end() {
+    if (!lookahead_ && !error_) lookahead_ = read_item();
+    return !lookahead_;
+}
+
+std::optional<ScriptItem> KeyScriptReader::next() {
+    if (at_end()) return std::nullopt;
+    std::optional<ScriptItem> item = std::move(lookahead_);
+    lookahead_.reset();
+    return item;
+}
+
+std::optional<ScriptItem> KeyScriptReader::read_item() {
     auto is_space = [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
     };
-    while (pos < text.size()) {
-        while (pos < text.size() && is_space(text[pos])) ++pos;
-        if (pos >= text.size()) break;
-        std::size_t end = pos;
-        while (end < text.size() && !is_space(text[end])) ++end;
-        const std::string_view token = text.substr(pos, end - pos);
-        pos = end;
-        ++token_number;
-        // Plain characters are keys; a "<" begins a key name, which ends at the next ">".
-        for (std::size_t at = 0; at < token.size();) {
-            if (token[at] != '<') {
-                items.push_back(key_item(std::string(1, token[at++])));
-                continue;
-            }
-            const std::size_t close = token.find('>', at + 1);
-            const std::string_view named =
-                token.substr(at, close == std::string_view::npos ? close : close + 1 - at);
-            auto error = [&](std::string_view why) {
-                return KeyScriptError{std::string(why) + " \"" + std::string(named) +
-                                      "\" at token " + std::to_string(token_number)};
-            };
-            if (named.size() < 3 || named.back() != '>') return error("malformed key name");
-            const NamedItem n = named_item(named.substr(1, named.size() - 2));
-            if (n.error) return error(n.error);
-            if (n.item) items.push_back(*n.item);
-            at += named.size();
+    const std::string_view text = text_;
+    for (;;) {
+        if (at_ >= token_end_) {
+            // The next token.
+            std::size_t pos = token_end_;
+            while (pos < text.size() && is_space(text[pos])) ++pos;
+            if (pos >= text.size()) return std::nullopt;
+            std::size_t end = pos;
+            while (end < text.size() && !is_space(text[end])) ++end;
+            at_ = pos;
+            token_end_ = end;
+            ++token_number_;
         }
+        // Plain characters are keys; a "<" begins a key name, which ends at the next ">".
+        if (text[at_] != '<') return key_item(std::string(1, text[at_++]));
+        const std::string_view token = text.substr(at_, token_end_ - at_);
+        const std::size_t close = token.find('>', 1);
+        const std::string_view named =
+            token.substr(0, close == std::string_view::npos ? close : close + 1);
+        auto fail = [&](std::string_view why) {
+            error_ = KeyScriptError{std::string(why) + " \"" + std::string(named) + "\" at token " +
+                                    std::to_string(token_number_)};
+            at_ = token_end_ = text.size();
+            return std::nullopt;
+        };
+        if (named.size() < 3 || named.back() != '>') return fail("malformed key name");
+        NamedItem n = named_item(named.substr(1, named.size() - 2));
+        if (n.error) return fail(n.error);
+        at_ += named.size();
+        if (n.item) return std::move(n.item);
     }
+}
+
+std::optional<KeyScriptError> check_key_script(std::string_view text) {
+    KeyScriptReader reader{std::string(text)};
+    while (reader.next()) {
+    }
+    return reader.error();
+}
+
+std::variant<std::vector<ScriptItem>, KeyScriptError> parse_key_script(std::string_view text) {
+    std::vector<ScriptItem> items;
+    KeyScriptReader reader{std::string(text)};
+    while (std::optional<ScriptItem> item = reader.next()) items.push_back(std::move(*item));
+    if (reader.error()) return *reader.error();
     return items;
 }
 

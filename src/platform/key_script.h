@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -23,6 +24,29 @@ struct ScriptItem {
 struct KeyScriptError {
     std::string message;
 };
+
+// Reads a key script one item at a time, so that a long script costs no memory per key.
+// A key-script error ends the items; error() then tells what and where.
+class KeyScriptReader {
+  public:
+    explicit KeyScriptReader(std::string text);
+    [[nodiscard]] std::optional<ScriptItem> next();
+    [[nodiscard]] bool at_end();
+    [[nodiscard]] const std::optional<KeyScriptError>& error() const { return error_; }
+
+  private:
+    std::optional<ScriptItem> read_item();
+
+    std::string text_;
+    std::size_t at_ = 0;         // the next character of the current token
+    std::size_t token_end_ = 0;  // one past the current token
+    int token_number_ = 0;
+    std::optional<ScriptItem> lookahead_;
+    std::optional<KeyScriptError> error_;
+};
+
+// The first error of a script, without keeping its items.
+[[nodiscard]] std::optional<KeyScriptError> check_key_script(std::string_view text);
 
 // Whitespace-separated tokens. Plain characters are keys, one each; a "<" begins a named key
 // that ends at the next ">" (<Enter>, <F1>, <Ctrl-A>, <Idle:N>, <Shot:PATH>, ...), alone or

@@ -301,7 +301,7 @@ ReadoutValues readout_values(Complex g, double z0, double fo_mhz) {
     v.g = sp.g;
     v.b = sp.b;
     v.q = q_factor(sp);
-    v.gamma_mag = std::sqrt(g.re * g.re + g.im * g.im);  // |Γ|
+    v.gamma_mag = std::hypot(g.re, g.im);  // |Γ|
     // SWR = (1 + |Γ|) / (1 - |Γ|), dimensionless.
     v.swr = v.gamma_mag != 1.0 ? (v.gamma_mag + 1.0) / (1.0 - v.gamma_mag) : kInfiniteSwr;
 
@@ -320,7 +320,7 @@ ReadoutValues readout_values(Complex g, double z0, double fo_mhz) {
     // Parallel equivalent, ohm.
     v.rp = sp.g != 0.0 ? 1.0 / sp.g : kInfiniteParallelResistance;
     v.xp = sp.b != 0.0 ? -1.0 / sp.b : kInfiniteSwr;
-    v.z_mag = std::sqrt(v.x * v.x + v.r * v.r);  // |Z|, ohm
+    v.z_mag = std::hypot(v.r, v.x);  // |Z|, ohm, without overflow in the squares
     v.omega = fo_mhz * kTwoPi;                   // 1e6 rad/s
     if (v.omega != 0.0) {
         v.lp = v.xp / v.omega;                                                // µH
