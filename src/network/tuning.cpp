@@ -1,5 +1,7 @@
 #include "network/tuning.h"
 
+#include <cmath>
+
 #include "entry/element_list.h"
 #include "entry/message_area.h"
 #include "network/recompute.h"
