@@ -321,7 +321,7 @@ ReadoutValues readout_values(Complex g, double z0, double fo_mhz) {
     v.rp = sp.g != 0.0 ? 1.0 / sp.g : kInfiniteParallelResistance;
     v.xp = sp.b != 0.0 ? -1.0 / sp.b : kInfiniteSwr;
     v.z_mag = std::hypot(v.r, v.x);  // |Z|, ohm, without overflow in the squares
-    v.omega = fo_mhz * kTwoPi;                   // 1e6 rad/s
+    v.omega = fo_mhz * kTwoPi;       // 1e6 rad/s
     if (v.omega != 0.0) {
         v.lp = v.xp / v.omega;                                                // µH
         v.ls = v.x / v.omega;                                                 // µH
