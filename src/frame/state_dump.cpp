@@ -43,6 +43,18 @@ json element_json(const Element& e) {
             {"loss_db_per_m", number(e.loss_db_per_m)}};
 }
 
+json term_json(const ComplexTerm& t) {
+    return {{"part_a", number(t.part_a)}, {"part_b", number(t.part_b)}, {"polar", t.polar}};
+}
+
+json calculator_json(const CalculatorState& c) {
+    return {{"first_term", term_json(c.first_term)},
+            {"second_term", term_json(c.second_term)},
+            {"calc_operation", character(c.calc_operation)},
+            {"calc_result", pair(c.calc_result.re, c.calc_result.im)},
+            {"selected_field", c.selected_field}};
+}
+
 json readouts_json(const ReadoutValues& r) {
     return {{"R", number(r.r)},
             {"X", number(r.x)},
@@ -233,6 +245,7 @@ json state_to_json(const State& s) {
     j["circle_radius"] = number(circle.circle_radius);
     j["circle_point_count"] = circle.circle_point_count;
 
+    j["calculator"] = calculator_json(s.calc);
     j["config"] = config_json(s.config);
     j["beeps"] = s.platform.beep_count();
     j["waited_seconds"] = s.platform.waited_seconds();

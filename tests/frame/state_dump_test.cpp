@@ -15,6 +15,22 @@ namespace {
 
 using nlohmann::json;
 
+TEST(StateDump, CarriesTheCalculator) {
+    testing::Harness h;
+    CalculatorState& c = h.state.calc;
+    c.first_term = {3.0, -4.5, true};
+    c.second_term = {0.25, 1e-300, false};
+    c.calc_operation = 'L';
+    c.calc_result = {-1.5, std::numeric_limits<double>::infinity()};
+    c.selected_field = 2;
+    const json calc = state_to_json(h.state)["calculator"];
+    EXPECT_EQ(calc["first_term"], (json{{"part_a", 3.0}, {"part_b", -4.5}, {"polar", true}}));
+    EXPECT_EQ(calc["second_term"], (json{{"part_a", 0.25}, {"part_b", 1e-300}, {"polar", false}}));
+    EXPECT_EQ(calc["calc_operation"], "L");
+    EXPECT_EQ(calc["calc_result"], json::array({-1.5, nullptr}));
+    EXPECT_EQ(calc["selected_field"], 2);
+}
+
 TEST(StateDump, CarriesTheNetworkAndTheCursor) {
     testing::Harness h;
     State& s = h.state;
