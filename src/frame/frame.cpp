@@ -16,6 +16,7 @@
 #include "entry/element_list.h"
 #include "entry/message_area.h"
 #include "entry/start_impedance.h"
+#include "files/network_commands.h"
 #include "frame/help.h"
 #include "network/recompute.h"
 #include "network/reference_entry.h"
@@ -31,8 +32,6 @@ namespace kalvero {
 namespace unbuilt {
 void monte_carlo(State&) {}
 void hardcopy_menu(State&) {}
-void load_network(State&) {}
-void save_network(State&) {}
 }  // namespace unbuilt
 
 namespace {
@@ -130,8 +129,8 @@ struct KeyCommand {
 // The main-loop keys besides the tuning letters, the frequency keys and "?".
 constexpr KeyCommand kKeyCommands[] = {
     {kCtrlP, set_points_per_arc},
-    {kCtrlR, unbuilt::load_network},
-    {kCtrlS, unbuilt::save_network},
+    {kCtrlR, load_network},
+    {kCtrlS, save_network},
     {'#', autotune},
     {'T', circle_command},
     {'t', delete_last_circle},

@@ -36,6 +36,7 @@ TextTable english() {
     t.txt_save_caption = "Save net on def-disk";
     t.txt_ppa_caption = "  Points per arc   ";
     t.txt_file_not_found = "  File not found   ";
+    t.txt_save_failed = "  Cannot save net  ";
     t.txt_confirm_prompt = "Press <Y> to confirm";
     t.txt_autotune_caption = "    Autotuning     ";
     return t;
@@ -74,6 +75,7 @@ TextTable italian() {
     t.txt_save_caption = "Salva rete su disco";
     t.txt_ppa_caption = "Impostazione di Ppa";
     t.txt_file_not_found = " File non trovato  ";
+    t.txt_save_failed = "Salvataggio fallito";
     t.txt_confirm_prompt = "<Y> per confermare ";
     t.txt_autotune_caption = "  Autoregolazione  ";
     return t;

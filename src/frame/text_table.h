@@ -37,6 +37,7 @@ struct TextTable {
     std::string txt_save_caption;
     std::string txt_ppa_caption;
     std::string txt_file_not_found;
+    std::string txt_save_failed;
     std::string txt_confirm_prompt;
     std::string txt_autotune_caption;
 };

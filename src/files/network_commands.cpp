@@ -1,0 +1,188 @@
+#include "files/network_commands.h"
+
+#include <optional>
+#include <string>
+
+#include "chart/chart.h"
+#include "chart/chart_geometry.h"
+#include "common/numbers.h"
+#include "entry/element_list.h"
+#include "entry/message_area.h"
+#include "files/network_file.h"
+#include "files/replace_file.h"
+#include "frame/frame.h"
+#include "network/recompute.h"
+#include "network/reference_entry.h"
+#include "platform/colours.h"
+#include "state.h"
+
+namespace kalvero {
+namespace {
+
+constexpr int kFileFieldEndColumn = 68;  // six characters, columns 62 to 67
+constexpr double kFirstFileNumber = 1.0;
+constexpr double kLastFileNumber = 999999.0;
+constexpr int kNoticeSeconds = 3;
+constexpr std::string_view kFileExtension = ".kvz";
+constexpr Rect kMessageBox{472, 294, 639, 322};
+
+// The input field's end column while a file prompt runs; put back by `restore`, or on the
+// way out whatever ends the command.
+class FileFieldEnd {
+  public:
+    explicit FileFieldEnd(State& s) : s_(s), kept_(s.entry.field_end_column) {
+        s.entry.field_end_column = kFileFieldEndColumn;
+    }
+    ~FileFieldEnd() { restore(); }
+    FileFieldEnd(const FileFieldEnd&) = delete;
+    FileFieldEnd& operator=(const FileFieldEnd&) = delete;
+    void restore() { s_.entry.field_end_column = kept_; }
+
+  private:
+    State& s_;
+    int kept_;
+};
+
+// The file-number prompt. The name of the file, or nullopt when the user cancelled with 0
+// or an empty field. The message box is saved first; the caller puts it back.
+std::optional<std::string> ask_file_name(State& s, const std::string& caption) {
+    save_message_area(s);
+    for (;;) {
+        clear_message_area(s);
+        s.painter.print_at(22, 60, caption, kWhite);
+        s.painter.print_at(23, 60, std::string(19, ' '), kWhite);
+        s.painter.print_at(23, 60, "N=", kWhite);
+        const double number = read_number_field(s, 23, 62);
+        if (number == 0.0) return std::nullopt;
+        if (number >= kFirstFileNumber && number <= kLastFileNumber) break;
+    }
+    // The text as typed: 7 and 007 are two files, and so are 1E3 and 1000.
+    return s.config.network_directory + s.entry.field_text + std::string(kFileExtension);
+}
+
+// A notice in the message area for the time a user needs to read it, with a beep.
+void show_file_notice(State& s, const std::string& text) {
+    s.platform.beep();
+    s.painter.print_at(22, 60, text, kWhite);
+    s.platform.wait_seconds(kNoticeSeconds);
+}
+
+// The reset of a new network, before the file's values come in.
+void reset_for_load(State& s) {
+    s.analysis.circle.circle_pending = false;
+    s.net.fo_mhz = 1.0;
+    s.entry.message_area_restore_enabled = false;
+    s.net.element_count = 0;
+    s.net.recompute_from = 0;
+    s.net.recompute_to = 0;
+    s.net.readout_at_element = false;
+    s.net.start_mode = StartMode::reflection;
+    for (NodeState& node : s.net.nodes) node.locus_drawn = false;
+    s.entry.autotune_excluded.fill(false);
+    s.entry.excluded_count = 0;
+    // A recompute still deferred for the old network has nothing left to recompute.
+    cancel_deferred_recompute(s.net);
+}
+
+// The empty chart screen with its side-panel headings.
+void rebuild_empty_screen(State& s) {
+    s.chart.cursor_x = kCursorHome.x;
+    s.chart.cursor_y = kCursorHome.y;
+    reset_chart_screen(s);
+    s.painter.print_at(12, 60, s.texts().txt_table_header, kYellow);
+    s.painter.print_at(25, 61, s.texts().txt_status_line, kYellow);
+    s.painter.set_colour(kWhite);
+    draw_key_legend(s);
+    update_cursor_readout(s);
+}
+
+// The start marker at node 0; a node whose pixel is off the screen or not a number draws
+// nothing.
+void draw_loaded_start_marker(State& s) {
+    if (!s.net.nodes[0].locus_drawn) return;
+    const std::optional<Point> at = gamma_to_pixel(s.net.node_gamma(0));
+    if (!at) return;
+    Painter::Guard guard(s.painter);
+    s.painter.use_chart_viewport();
+    put_sprite(s, s.chart.sprites.start_marker_box, {at->x - 1, at->y - 1}, DrawMode::exclusive_or);
+}
+
+void show_reference_values(State& s) {
+    s.painter.print_at(1, 60, format_picture(s.net.z0, "#######.####") + " Ohm", kWhite);
+    s.painter.print_at(2, 60, format_picture(s.net.fo_mhz, "#######.####") + " MHz", kWhite);
+}
+
+void clear_message_box(State& s) {
+    s.painter.use_full_screen();
+    s.painter.fill_box(kMessageBox, kBlack);
+    s.painter.use_chart_viewport();
+}
+
+// The start values as the start entry left them in the message area.
+void show_start_caption(State& s) {
+    const StartState& st = s.start;
+    Painter& p = s.painter;
+    if (s.net.start_mode == StartMode::reflection) {
+        p.print_at(22, 60, "|r|= " + format_picture(st.start_shown_mag, "+#.####^^^^"), kWhite);
+        p.print_at(23, 60, "phi= " + format_picture(st.start_shown_phase, "+###.##"), kWhite);
+        return;
+    }
+    if (st.start_kind != 'I' && st.start_kind != 'A') return;
+    const std::string first = st.start_kind == 'I' ? "  R= " : "  G= ";
+    const std::string unit = st.start_unit == 0 ? std::string() : std::string(1, st.start_unit);
+    p.print_at(22, 60, first + format_picture(st.start_shown_1, "+#.####^^^^"), kWhite);
+    p.print_at(23, 60, "  " + unit + "= " + format_picture(st.start_shown_2, "+#.####^^^^"),
+               kWhite);
+}
+
+}  // namespace
+
+void save_network(State& s) {
+    FileFieldEnd field_end(s);
+    if (const std::optional<std::string> name = ask_file_name(s, s.texts().txt_save_caption)) {
+        // The old file is replaced only by a complete new one; a failure is said, not hidden.
+        if (!replace_file(*name, network_file_text(s)))
+            show_file_notice(s, s.texts().txt_save_failed);
+    }
+    restore_message_area(s);
+    field_end.restore();
+}
+
+void load_network(State& s) {
+    FileFieldEnd field_end(s);
+    // Cancel, a file that cannot be opened and a file of another kind all end alike: the
+    // message box put back, the layer colours applied again, the working state unchanged.
+    auto end_without_loading = [&] {
+        restore_message_area(s);
+        field_end.restore();
+        apply_layer_colours(s);
+    };
+    const std::optional<std::string> name = ask_file_name(s, s.texts().txt_load_caption);
+    if (!name) return end_without_loading();
+    const std::optional<NetworkFileLines> lines = read_network_file(*name);
+    if (!lines) {
+        show_file_notice(s, s.texts().txt_file_not_found);
+        return end_without_loading();
+    }
+    if (!has_file_signature(*lines)) return end_without_loading();
+
+    reset_for_load(s);
+    rebuild_empty_screen(s);
+    take_network_file_values(s, *lines);
+    s.net.drawn_points_per_arc = s.net.points_per_arc;
+    toggle_layer(s, 0);
+    draw_loaded_start_marker(s);
+    s.chart.cursor_x = kCursorHome.x;
+    s.chart.cursor_y = kCursorHome.y;
+    show_cursor(s);
+    show_reference_values(s);
+    for (int slot = 1; slot <= s.net.element_count; ++slot)
+        show_element_line(s, slot, ElementField::value);
+    clear_message_box(s);
+    show_start_caption(s);
+    field_end.restore();
+    refresh_after_fo_change(s);
+    apply_layer_colours(s);
+}
+
+}  // namespace kalvero

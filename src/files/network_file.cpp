@@ -1,0 +1,288 @@
+#include "files/network_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <type_traits>
+
+#include "chart/chart.h"
+#include "common/numbers.h"
+#include "state.h"
+
+namespace kalvero {
+namespace {
+
+// A network file is 127 short lines. A longer line is kept only this far, and a file is read
+// only this far, so that no file can make the program take unbounded memory or time.
+constexpr std::size_t kMaxLineChars = 256;
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kStartKinds = "CIA";
+constexpr std::string_view kStartUnits = "XBCL";
+constexpr std::string_view kOperations = "+-*/EL";
+constexpr char kDefaultOperation = '+';
+constexpr int kMaxStartMode = 5;
+constexpr int kMaxCharCode = 255;
+
+// Every record of the file after the signature line, in file order: `v` is called once per
+// line with the field that the line holds and the range the field allows. Writing and
+// reading walk the same list, so the two can never disagree about the order.
+template <class S, class Visitor>
+void for_each_record(S& s, Visitor& v) {
+    auto& net = s.net;
+    auto& st = s.start;
+    auto& calc = s.calc;
+    v.number(net.fo_mhz);
+    v.number(net.z0);
+    v.count(net.element_count, 0, kMaxElements);
+    v.choice(net.start_mode, 0, kMaxStartMode, StartMode::reflection);
+    v.count(net.recompute_from, 0, kMaxElements);
+    v.count(net.recompute_to, 0, kMaxElements);
+    v.flag(net.readout_at_element);
+    v.letter(st.start_unit, kStartUnits, char{0});
+    v.number(st.start_entry_2);
+    v.number(st.start_entry_1);
+    v.number(st.start_shown_mag);
+    v.number(st.start_shown_phase);
+    v.letter(st.start_kind, kStartKinds, char{0});
+    v.number(st.start_shown_2);
+    v.number(st.start_shown_1);
+    v.number(net.nodes[0].gamma_re);
+    v.number(net.nodes[0].gamma_im);
+    v.flag(net.nodes[0].locus_drawn);
+    v.number(net.locus_store[0][0]);
+    v.number(net.locus_store[0][1]);
+    v.number(calc.first_term.part_a);
+    v.number(calc.first_term.part_b);
+    v.number(calc.second_term.part_a);
+    v.number(calc.second_term.part_b);
+    v.flag(calc.second_term.polar);
+    v.flag(calc.first_term.polar);
+    v.letter(calc.calc_operation, kOperations, kDefaultOperation);
+    for (auto& e : net.elements) {
+        v.number(e.x_or_zline);
+        v.number(e.velocity_factor);
+        v.number(e.loss_db_per_m);
+    }
+    for (auto& e : net.elements) {
+        v.code(e.type);
+        v.number(e.value);
+        v.code(e.conn);
+        for (auto& r : e.reserved) v.number(r);
+    }
+}
+
+// Character fields may be plain chars or enums over char: both go through their code.
+template <class Code>
+int code_of(Code c) {
+    return static_cast<unsigned char>(static_cast<char>(c));
+}
+
+template <class Letter>
+char char_of(Letter c) {
+    return static_cast<char>(c);
+}
+
+class Writer {
+  public:
+    void number(double v) { line(plain_number_text(v)); }
+    void count(int v, int, int) { number(v); }
+    template <class Choice>
+    void choice(Choice v, int, int, Choice) {
+        number(static_cast<int>(v));
+    }
+    template <class Flag>
+    void flag(Flag f) {
+        number(static_cast<double>(f));
+    }
+    template <class Letter>
+    void letter(Letter c, std::string_view, Letter) {
+        const char ch = char_of(c);
+        line(ch == 0 ? std::string() : std::string(1, ch));
+    }
+    template <class Code>
+    void code(Code c) {
+        number(code_of(c));
+    }
+
+    std::string text;
+
+  private:
+    void line(const std::string& content) {
+        text += content;
+        text += kLineEnd;
+    }
+};
+
+// A file value taken to a whole number in lo..hi: rounded to the nearest (a half to the
+// even neighbour), a value beyond either end goes to that end, NaN to lo.
+int clamped_count(double v, int lo, int hi) {
+    if (std::isnan(v)) return lo;
+    if (v <= lo) return lo;
+    if (v >= hi) return hi;
+    const int n = static_cast<int>(round_half_even(v));
+    return n < lo ? lo : (n > hi ? hi : n);
+}
+
+// A rounded whole number in lo..hi, or nullopt for anything else.
+std::optional<int> whole_in_range(double v, int lo, int hi) {
+    const std::optional<int> n = round_to_int16(v);
+    if (!n || *n < lo || *n > hi) return std::nullopt;
+    return n;
+}
+
+class Reader {
+  public:
+    explicit Reader(const NetworkFileLines& lines) : lines_(lines) {}
+
+    void number(double& v) {
+        if (const auto line = next()) v = number_line_value(*line);
+    }
+    void count(int& v, int lo, int hi) {
+        if (const auto line = next()) v = clamped_count(number_line_value(*line), lo, hi);
+    }
+    // One of the enumerators lo..hi by its number, else `fallback`.
+    template <class Choice>
+    void choice(Choice& v, int lo, int hi, Choice fallback) {
+        const auto line = next();
+        if (!line) return;
+        const std::optional<int> n = whole_in_range(number_line_value(*line), lo, hi);
+        v = n ? static_cast<Choice>(*n) : fallback;
+    }
+    // Set exactly when the line reads 1.
+    template <class Flag>
+    void flag(Flag& f) {
+        if (const auto line = next()) f = static_cast<Flag>(number_line_value(*line) == 1.0);
+    }
+    // One of the `allowed` characters, else `fallback`.
+    template <class Letter>
+    void letter(Letter& c, std::string_view allowed, Letter fallback) {
+        const auto line = next();
+        if (!line) return;
+        const std::string text = text_line_value(*line);
+        c = text.size() == 1 && allowed.find(text[0]) != std::string_view::npos
+                ? static_cast<Letter>(text[0])
+                : fallback;
+    }
+    // A character code 0 to 255 is kept as read, known or not; anything else is 0, the code
+    // of an empty slot.
+    template <class Code>
+    void code(Code& c) {
+        const auto line = next();
+        if (!line) return;
+        const std::optional<int> n = whole_in_range(number_line_value(*line), 0, kMaxCharCode);
+        c = static_cast<Code>(static_cast<char>(static_cast<unsigned char>(n.value_or(0))));
+    }
+
+  private:
+    // Line 1 is the signature; the records start at line 2.
+    std::optional<std::string_view> next() {
+        const std::size_t i = ++index_;
+        if (i >= lines_.size()) return std::nullopt;
+        return std::string_view(lines_[i]);
+    }
+
+    const NetworkFileLines& lines_;
+    std::size_t index_ = 0;
+};
+
+bool is_blank(char c) { return c == ' '; }
+
+std::string_view skip_blanks(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && is_blank(line[i])) ++i;
+    return line.substr(i);
+}
+
+// The start marker is drawn and erased through whole 16-bit pixels. A stored position that
+// has none (from a damaged file) is replaced by the position of node 0, where the load
+// draws the marker, so that the next start entry erases the marker that is on the screen.
+void keep_marker_position_usable(NetworkState& net) {
+    auto& column = net.locus_store[0];
+    if (round_to_int16(column[0]) && round_to_int16(column[1])) return;
+    const Complex at = gamma_to_viewport(net.node_gamma(0));
+    column[0] = at.re;
+    column[1] = at.im;
+}
+
+}  // namespace
+
+std::string network_file_text(const State& s) {
+    Writer w;
+    w.text += kFileSignature;
+    w.text += kLineEnd;
+    for_each_record(s, w);
+    return w.text;
+}
+
+NetworkFileLines split_network_file(std::string_view bytes) {
+    NetworkFileLines lines;
+    std::size_t i = 0;
+    const std::size_t n = bytes.size() < kMaxFileBytes ? bytes.size() : kMaxFileBytes;
+    while (i < n && lines.size() < static_cast<std::size_t>(kNetworkFileLines)) {
+        std::string line;
+        while (i < n && bytes[i] != '\r' && bytes[i] != '\n') {
+            if (line.size() < kMaxLineChars) line.push_back(bytes[i]);
+            ++i;
+        }
+        if (i < n && bytes[i] == '\r') ++i;
+        if (i < n && bytes[i] == '\n') ++i;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::optional<NetworkFileLines> read_network_file(const std::string& path) {
+    // Not blocking on a pipe, and only a regular file counts as a network file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[4096];
+    while (bytes.size() < kMaxFileBytes) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // the end, or a read error: what was read so far is the file
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return split_network_file(bytes);
+}
+
+double number_line_value(std::string_view line) {
+    const std::string_view rest = skip_blanks(line);
+    std::size_t end = 0;
+    while (end < rest.size() && !is_blank(rest[end]) && rest[end] != ',') ++end;
+    return read_number(rest.substr(0, end));
+}
+
+std::string text_line_value(std::string_view line) {
+    const std::string_view rest = skip_blanks(line);
+    if (!rest.empty() && rest[0] == '"') {
+        const std::string_view quoted = rest.substr(1);
+        return std::string(quoted.substr(0, quoted.find('"')));
+    }
+    return std::string(rest.substr(0, rest.find(',')));
+}
+
+bool has_file_signature(const NetworkFileLines& lines) {
+    return !lines.empty() && text_line_value(lines[0]) == kFileSignature;
+}
+
+void take_network_file_values(State& s, const NetworkFileLines& lines) {
+    Reader r(lines);
+    for_each_record(s, r);
+    keep_marker_position_usable(s.net);
+}
+
+}  // namespace kalvero
