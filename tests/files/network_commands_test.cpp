@@ -182,15 +182,17 @@ TEST(NetworkFiles, LoadCasesEndAsTheUserExpects) {
         const std::string state_before = network_file_text(p.s);
         const std::vector<std::uint8_t> screen_before = pixels_of(p.s.screen);
         const std::uint64_t beeps_before = p.beeps();
+        const auto notices_before = static_cast<std::ptrdiff_t>(p.platform.notices.size());
 
         p.type(std::string("<Ctrl-R> ") + c.keys);
         EXPECT_EQ(p.s.net.element_count, c.element_count);
         EXPECT_EQ(p.s.net.fo_mhz, c.fo_mhz);
         EXPECT_EQ(p.s.entry.field_end_column, 79);
         EXPECT_EQ(p.beeps() - beeps_before, c.notice ? 1u : 0u);
-        const std::vector<std::string> notices(p.platform.notices.end() - (c.notice ? 1 : 0),
+        const std::vector<std::string> notices(p.platform.notices.begin() + notices_before,
                                                p.platform.notices.end());
-        if (c.notice) EXPECT_EQ(notices, std::vector<std::string>{c.notice});
+        EXPECT_EQ(notices,
+                  c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{});
         if (c.loads) {
             EXPECT_FALSE(p.s.entry.message_area_restore_enabled);
             EXPECT_TRUE(shows_text(p.s.screen, 2, 60,
