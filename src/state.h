@@ -6,6 +6,7 @@
 #include "analysis/analysis_state.h"
 #include "calculator/calculator_state.h"
 #include "chart/chart_state.h"
+#include "common/random.h"
 #include "entry/entry_state.h"
 #include "frame/config.h"
 #include "frame/text_table.h"
@@ -48,6 +49,8 @@ struct State {
     StartState start;
     CalculatorState calc;
     AnalysisState analysis;
+    // Seeded once when the program starts and never again: every start draws the same numbers.
+    RandomGenerator random;
 };
 
 }  // namespace kalvero
