@@ -8,6 +8,7 @@
 #include "analysis/autotune.h"
 #include "analysis/circles.h"
 #include "analysis/marks.h"
+#include "analysis/monte_carlo.h"
 #include "analysis/points_per_arc.h"
 #include "analysis/sweep.h"
 #include "calculator/calculator.h"
@@ -30,7 +31,6 @@ namespace kalvero {
 // other command key, so the main loop already behaves as it will; each body is wired to its
 // subsystem when that lands.
 namespace unbuilt {
-void monte_carlo(State&) {}
 void hardcopy_menu(State&) {}
 }  // namespace unbuilt
 
@@ -74,16 +74,16 @@ void toggle_layer_r(State& s) { toggle_layer(s, 2); }
 using Command = void (*)(State&);
 
 constexpr std::array<Command, 10> kFunctionKeyHandlers{
-    toggle_layer_z,        // F1
-    toggle_layer_y,        // F2
-    toggle_layer_r,        // F3
-    toggle_q_circles,      // F4
-    enter_fo,              // F5
-    select_readout_row,    // F6
-    cycle_tuning_step,     // F7
-    edit_element,          // F8
-    set_start_at_cursor,   // F9
-    unbuilt::monte_carlo,  // F10
+    toggle_layer_z,       // F1
+    toggle_layer_y,       // F2
+    toggle_layer_r,       // F3
+    toggle_q_circles,     // F4
+    enter_fo,             // F5
+    select_readout_row,   // F6
+    cycle_tuning_step,    // F7
+    edit_element,         // F8
+    set_start_at_cursor,  // F9
+    monte_carlo,          // F10
 };
 
 void run_function_key(State& s, int key) {

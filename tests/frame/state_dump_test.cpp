@@ -113,6 +113,42 @@ TEST(StateDump, CarriesTheNetworkAndTheCursor) {
         EXPECT_TRUE(j["readouts"].contains(key)) << key;
 }
 
+TEST(StateDump, CarriesTheMarksAndTheSweepAndToleranceValues) {
+    testing::Harness h;
+    State& s = h.state;
+    SweepState& sweep = s.analysis.sweep;
+    sweep.sweep_start_mhz = 10.0;
+    sweep.sweep_stop_mhz = 20.0;
+    sweep.sweep_step_mhz = -0.5;
+    sweep.mark_count = 2;
+    sweep.mark_buffer[0] = {12, 34};
+    sweep.mark_buffer[1] = {-5, 345};
+    sweep.mark_buffer[2] = {99, 99};  // beyond mark_count: left over from an earlier run
+    ToleranceState& tol = s.analysis.tolerance;
+    tol.tol_z = 0.05;
+    tol.tol_c = 1.5;
+    tol.tol_l = 0.1;
+    tol.tol_t_length = 0.2;
+    tol.tol_t_impedance = 0.25;
+    tol.tol_n = 0.01;
+    tol.trial_count = 99999.0;
+
+    const json j = state_to_json(s);
+    EXPECT_EQ(j["mark_count"], 2);
+    EXPECT_EQ(j["mark_buffer"], json::parse("[[12, 34], [-5, 345]]"));
+    EXPECT_EQ(j["sweep_start_mhz"], 10.0);
+    EXPECT_EQ(j["sweep_stop_mhz"], 20.0);
+    EXPECT_EQ(j["sweep_step_mhz"], -0.5);
+    EXPECT_EQ(j["tol_z"], 0.05);
+    EXPECT_EQ(j["tol_c"], 1.5);
+    EXPECT_EQ(j["tol_l"], 0.1);
+    EXPECT_EQ(j["tol_t_length"], 0.2);
+    EXPECT_EQ(j["tol_t_impedance"], 0.25);
+    EXPECT_EQ(j["tol_n"], 0.01);
+    EXPECT_EQ(j["trial_count"], 99999.0);
+    EXPECT_EQ(json::parse(json_text(j))["mark_buffer"], j["mark_buffer"]);
+}
+
 TEST(StateDump, ElementCodesThatNoLetterNamesAreDumpedAsHeld) {
     testing::Harness h;
     h.state.net.element_count = 1;
