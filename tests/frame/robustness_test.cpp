@@ -55,7 +55,11 @@ void long_key_script_runs_in_little_memory() {
     }
     const Run r = run_program_in(dir.path(), "--headless --keys long.keys");
     EXPECT_EQ(r.exit_status, 0);
+#ifndef __SANITIZE_ADDRESS__
+    // Under AddressSanitizer the shadow memory and the quarantine make the resident size no
+    // measure of the program's own.
     EXPECT_LT(r.max_rss_kb, 200 * 1024);
+#endif
 }
 
 void tuning_past_the_largest_double_is_not_taken() {
