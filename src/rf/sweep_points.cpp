@@ -1,0 +1,58 @@
+#include "rf/sweep_points.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kalvero::rf {
+
+double band_swr(Complex gamma) {
+    const double mag = std::hypot(gamma.re, gamma.im);
+    if (!(mag < 1.0)) return HUGE_VAL;  // NaN too
+    return (1.0 + mag) / (1.0 - mag);
+}
+
+std::vector<SweepPoint> by_rising_frequency(std::span<const SweepPoint> points) {
+    std::vector<SweepPoint> sorted;
+    sorted.reserve(points.size());
+    for (const SweepPoint& p : points)
+        if (std::isfinite(p.frequency_mhz)) sorted.push_back(p);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const SweepPoint& a, const SweepPoint& b) {
+        return a.frequency_mhz < b.frequency_mhz;
+    });
+    const auto repeats =
+        std::unique(sorted.begin(), sorted.end(), [](const SweepPoint& a, const SweepPoint& b) {
+            return a.frequency_mhz == b.frequency_mhz;
+        });
+    sorted.erase(repeats, sorted.end());
+    return sorted;
+}
+
+namespace {
+
+bool in_band(double swr) { return swr < kBandLimitSwr; }
+
+// The frequency between a (out of the band) and b (in it) where the SWR, taken as linear
+// between them, is the limit. An infinite SWR at a puts the edge at b.
+double crossing_mhz(const SweepPoint& a, double swr_a, const SweepPoint& b, double swr_b) {
+    if (!std::isfinite(swr_a)) return b.frequency_mhz;
+    const double t = (swr_a - kBandLimitSwr) / (swr_a - swr_b);  // swr_a >= limit > swr_b
+    return a.frequency_mhz + t * (b.frequency_mhz - a.frequency_mhz);
+}
+
+}  // namespace
+
+BandEdges band_edges(std::span<const SweepPoint> points) {
+    const std::vector<SweepPoint> sorted = by_rising_frequency(points);
+    BandEdges edges;
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        const SweepPoint& a = sorted[i - 1];
+        const SweepPoint& b = sorted[i];
+        const double swr_a = band_swr(a.gamma), swr_b = band_swr(b.gamma);
+        if (!in_band(swr_a) && in_band(swr_b) && !edges.low_mhz)
+            edges.low_mhz = crossing_mhz(a, swr_a, b, swr_b);
+        if (in_band(swr_a) && !in_band(swr_b)) edges.high_mhz = crossing_mhz(b, swr_b, a, swr_a);
+    }
+    return edges;
+}
+
+}  // namespace kalvero::rf

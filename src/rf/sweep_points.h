@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "common/complex.h"
+
+namespace kalvero::rf {
+
+// One frequency of a sweep and the reflection coefficient of the network input there.
+struct SweepPoint {
+    double frequency_mhz = 0.0;
+    Complex gamma{};
+    friend bool operator==(const SweepPoint&, const SweepPoint&) = default;
+};
+
+inline constexpr double kBandLimitSwr = 2.0;
+
+// SWR = (1 + |Γ|) / (1 - |Γ|); infinite for |Γ| of 1 or more, or a Γ that is not finite.
+[[nodiscard]] double band_swr(Complex gamma);
+
+// The points in order of rising frequency (a stable sort), a frequency already taken
+// dropped; a frequency that is not finite is dropped too.
+[[nodiscard]] std::vector<SweepPoint> by_rising_frequency(std::span<const SweepPoint> points);
+
+// Where the SWR goes below kBandLimitSwr (low) and where it goes back above it (high), in
+// rising frequency: the first crossing into the band and the last one out of it, each
+// interpolated linearly in SWR between the two points beside it. None where the swept
+// points show no such crossing (the sweep starts or ends inside the band, or never
+// reaches it).
+struct BandEdges {
+    std::optional<double> low_mhz;
+    std::optional<double> high_mhz;
+    friend bool operator==(const BandEdges&, const BandEdges&) = default;
+};
+[[nodiscard]] BandEdges band_edges(std::span<const SweepPoint> points);
+
+}  // namespace kalvero::rf
