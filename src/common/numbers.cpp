@@ -1,6 +1,7 @@
 #include "common/numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -10,10 +11,13 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// |v| rounded to `significant` digits: d1 d2 ... and the power of ten of d1.
+// |v| rounded to `significant` digits: d1 d2 ... and the power of ten of d1. Held in place:
+// the read-outs format several numbers at every step of a sweep.
 struct Decimal {
-    std::string digits;
+    std::array<char, 64> digits{};
+    std::size_t count = 0;
     int exp10 = 0;
+    [[nodiscard]] std::string_view view() const { return {digits.data(), count}; }
 };
 
 Decimal to_decimal(double magnitude, int significant) {
@@ -23,16 +27,39 @@ Decimal to_decimal(double magnitude, int significant) {
     Decimal d;
     const char* p = buf;
     for (; p != r.ptr && *p != 'e'; ++p)
-        if (*p != '.') d.digits.push_back(*p);
+        if (*p != '.') d.digits[d.count++] = *p;
     if (p != r.ptr) std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, d.exp10);
     return d;
 }
 
-std::string exponent_text(int e, int min_digits) {
-    std::string digits = std::to_string(e < 0 ? -e : e);
-    if (static_cast<int>(digits.size()) < min_digits)
-        digits.insert(0, static_cast<std::size_t>(min_digits) - digits.size(), '0');
-    return std::string("E") + (e < 0 ? '-' : '+') + digits;
+// A text of at most a few dozen characters, built without the heap.
+class ShortText {
+  public:
+    void add(char c) {
+        if (size_ < chars_.size()) chars_[size_++] = c;
+    }
+    void add(std::string_view t) {
+        for (const char c : t) add(c);
+    }
+    void add(char c, std::size_t times) {
+        for (std::size_t i = 0; i < times; ++i) add(c);
+    }
+    [[nodiscard]] std::string_view view() const { return {chars_.data(), size_}; }
+
+  private:
+    std::array<char, 48> chars_{};
+    std::size_t size_ = 0;
+};
+
+// "E", the sign and the digits of e, at least `min_digits` of them.
+void add_exponent(ShortText& out, int e, int min_digits) {
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, e < 0 ? -e : e);
+    const auto n = static_cast<int>(r.ptr - digits);
+    out.add('E');
+    out.add(e < 0 ? '-' : '+');
+    if (n < min_digits) out.add('0', static_cast<std::size_t>(min_digits - n));
+    out.add(std::string_view(digits, static_cast<std::size_t>(n)));
 }
 
 // Right-aligned in `width`, or the whole text behind a "%" when it does not fit.
@@ -66,7 +93,7 @@ Picture parse_picture(std::string_view p) {
     return pic;
 }
 
-std::string sign_text(const Picture& pic, bool negative) {
+std::string_view sign_text(const Picture& pic, bool negative) {
     if (pic.sign) return negative ? "-" : "+";
     return negative ? "-" : "";
 }
@@ -85,7 +112,7 @@ std::string format_fixed(double v, const Picture& pic) {
     const bool rounded_zero =
         std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '.'; });
     if (whole == "0" && pic.int_digits == 0) whole.clear();
-    std::string body = sign_text(pic, v < 0 && !rounded_zero) + whole;
+    std::string body = std::string(sign_text(pic, v < 0 && !rounded_zero)) + whole;
     if (pic.point) body += "." + decimals;
     return fit(body, width);
 }
@@ -94,56 +121,86 @@ std::string format_exponent(double v, const Picture& pic) {
     const int lead = pic.int_digits;
     const int significant = std::max(1, lead + pic.frac_digits);
     const int mantissa_width = (pic.sign ? 1 : 0) + lead + (pic.point ? 1 : 0) + pic.frac_digits;
-    std::string digits;
+    std::string zeros;
+    Decimal d;
+    std::string_view digits;
     int shown_exp = 0;
     if (v == 0) {
-        digits.assign(static_cast<std::size_t>(significant), '0');
+        zeros.assign(static_cast<std::size_t>(significant), '0');
+        digits = zeros;
     } else {
-        const Decimal d = to_decimal(std::fabs(v), significant);
-        digits = d.digits;
+        d = to_decimal(std::fabs(v), significant);
+        digits = d.view();
         shown_exp = d.exp10 - (lead - 1);
     }
-    std::string mantissa;
+    std::string out;
+    out.reserve(static_cast<std::size_t>(mantissa_width) + 8);
     if (v == 0 && lead > 1) {
         // Zero fills only the last digit position before the point; the rest are blanks.
-        mantissa = sign_text(pic, false) + "0";
+        out += sign_text(pic, false);
+        out += '0';
     } else {
-        mantissa = sign_text(pic, v < 0) + digits.substr(0, static_cast<std::size_t>(lead));
+        out += sign_text(pic, v < 0);
+        out += digits.substr(0, static_cast<std::size_t>(lead));
     }
-    if (pic.point)
-        mantissa += "." + digits.substr(static_cast<std::size_t>(std::min(lead, significant)));
-    if (static_cast<int>(mantissa.size()) < mantissa_width)
-        mantissa.insert(0, static_cast<std::size_t>(mantissa_width) - mantissa.size(), ' ');
-    return mantissa + exponent_text(shown_exp, 2);
+    if (pic.point) {
+        out += '.';
+        out += digits.substr(static_cast<std::size_t>(std::min(lead, significant)));
+    }
+    if (static_cast<int>(out.size()) < mantissa_width)
+        out.insert(0, static_cast<std::size_t>(mantissa_width) - out.size(), ' ');
+    ShortText exponent;
+    add_exponent(exponent, shown_exp, 2);
+    out += exponent.view();
+    return out;
 }
 
 // Sign position, the digits, one trailing blank; exponent form when the fixed form would
 // need more than `max_digits` digits before the point or places after it.
-std::string plain_text(double v, int max_digits, int exp_digits) {
-    if (std::isnan(v)) return " NAN ";
-    if (std::isinf(v)) return v > 0 ? " INF " : "-INF ";
-    if (v == 0) return " 0 ";
-    std::string out(1, v < 0 ? '-' : ' ');
-    Decimal d = to_decimal(std::fabs(v), max_digits);
-    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
-    const int k = static_cast<int>(d.digits.size());
+ShortText plain_text(double v, int max_digits, int exp_digits) {
+    ShortText out;
+    if (std::isnan(v)) {
+        out.add(" NAN ");
+        return out;
+    }
+    if (std::isinf(v)) {
+        out.add(v > 0 ? " INF " : "-INF ");
+        return out;
+    }
+    if (v == 0) {
+        out.add(" 0 ");
+        return out;
+    }
+    out.add(v < 0 ? '-' : ' ');
+    const Decimal d = to_decimal(std::fabs(v), max_digits);
+    std::string_view digits = d.view();
+    while (digits.size() > 1 && digits.back() == '0') digits.remove_suffix(1);
+    const int k = static_cast<int>(digits.size());
     const int e = d.exp10;
     const int places = std::max(0, k - (e + 1));
     if (e + 1 > max_digits || places > max_digits) {
-        out += d.digits[0];
-        if (k > 1) out += "." + d.digits.substr(1);
-        out += exponent_text(e, exp_digits);
+        out.add(digits[0]);
+        if (k > 1) {
+            out.add('.');
+            out.add(digits.substr(1));
+        }
+        add_exponent(out, e, exp_digits);
     } else if (e >= 0) {
         const auto whole = static_cast<std::size_t>(e + 1);
-        if (d.digits.size() <= whole) {
-            out += d.digits + std::string(whole - d.digits.size(), '0');
+        if (digits.size() <= whole) {
+            out.add(digits);
+            out.add('0', whole - digits.size());
         } else {
-            out += d.digits.substr(0, whole) + "." + d.digits.substr(whole);
+            out.add(digits.substr(0, whole));
+            out.add('.');
+            out.add(digits.substr(whole));
         }
     } else {
-        out += "." + std::string(static_cast<std::size_t>(-e - 1), '0') + d.digits;
+        out.add('.');
+        out.add('0', static_cast<std::size_t>(-e - 1));
+        out.add(digits);
     }
-    out += ' ';
+    out.add(' ');
     return out;
 }
 
@@ -224,7 +281,8 @@ std::string format_picture(double value, std::string_view picture) {
     std::string out;
     if (!std::isfinite(value)) {
         const int width = static_cast<int>(picture.size() - pic.rest.size());
-        out = fit(std::isnan(value) ? "NAN" : sign_text(pic, value < 0) + "INF", width);
+        out =
+            fit(std::isnan(value) ? "NAN" : std::string(sign_text(pic, value < 0)) + "INF", width);
     } else {
         out = pic.exponent ? format_exponent(value, pic) : format_fixed(value, pic);
     }
@@ -232,18 +290,19 @@ std::string format_picture(double value, std::string_view picture) {
     return out;
 }
 
-std::string plain_number_text(double value) { return plain_text(value, 16, 3); }
+std::string plain_number_text(double value) { return std::string(plain_text(value, 16, 3).view()); }
 
 // Single precision: at most 7 significant digits, the exponent form when the fixed form would
 // need more than 7 digits before the point or more than 7 places after it, and a two-digit
 // exponent ("1.234568E+07"), which covers the whole single-precision range.
 std::string plain_number_text_single(float value) {
-    return plain_text(static_cast<double>(value), 7, 2);
+    return std::string(plain_text(static_cast<double>(value), 7, 2).view());
 }
 
 double nudge_if_nine(double v, int position, double factor) {
     if (!std::isfinite(v) || position < 1) return v;
-    const std::string text = plain_number_text(v);
+    const ShortText plain = plain_text(v, 16, 3);
+    const std::string_view text = plain.view();
     if (position > static_cast<int>(text.size())) return v;
     return text[static_cast<std::size_t>(position) - 1] == '9' ? v * factor : v;
 }
