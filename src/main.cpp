@@ -17,7 +17,7 @@
 #include "platform/command_line.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
-#include "platform/printer_file.h"
+#include "platform/printer_sink.h"
 #include "platform/sdl_platform.h"
 #include "state.h"
 
@@ -88,6 +88,7 @@ int run_headless(const CommandLine& cl) {
     }
 
     HeadlessPlatform platform(KeyScriptReader(std::move(script_text)));
+    if (!cl.printer_path.empty()) platform.printer_sink = make_printer_sink(cl.printer_path);
     auto state = std::make_unique<State>(platform);
     bool ok = true;
     platform.on_output = [&](OutputKind kind, const std::string& path) {
@@ -95,14 +96,13 @@ int run_headless(const CommandLine& cl) {
     };
     ok = run(*state) && ok;
     ok = write_final_outputs(cl, *state) && ok;
-    if (!cl.printer_path.empty()) {
-        PrinterFile printer(cl.printer_path);
-        printer.write(platform.printed);
-        printer.end_job();
-        if (!printer.error().empty()) {
-            complain(printer.error());
+    // Each lost job was reported when it was lost; the run still counts as failed.
+    if (platform.printer_sink) {
+        if (!platform.printer_sink->finish()) {
+            complain(platform.printer_sink->error());
             ok = false;
         }
+        if (platform.lost_print_jobs > 0) ok = false;
     }
     return ok ? kExitOk : kExitFailure;
 }

@@ -11,6 +11,7 @@
 #include "frame/config.h"
 #include "frame/text_table.h"
 #include "network/network_state.h"
+#include "output/output_state.h"
 #include "platform/painter.h"
 #include "platform/platform.h"
 #include "rf/readout_values.h"
@@ -51,6 +52,7 @@ struct State {
     AnalysisState analysis;
     // Seeded once when the program starts and never again: every start draws the same numbers.
     RandomGenerator random;
+    OutputState output;
 };
 
 }  // namespace kalvero

@@ -22,17 +22,11 @@
 #include "network/recompute.h"
 #include "network/reference_entry.h"
 #include "network/tuning.h"
+#include "output/hardcopy.h"
 #include "output/schematic.h"
 #include "state.h"
 
 namespace kalvero {
-
-// Commands whose subsystems are not in the program yet. Their keys are matched like every
-// other command key, so the main loop already behaves as it will; each body is wired to its
-// subsystem when that lands.
-namespace unbuilt {
-void hardcopy_menu(State&) {}
-}  // namespace unbuilt
 
 namespace {
 
@@ -140,7 +134,7 @@ constexpr KeyCommand kKeyCommands[] = {
     {'O', step_upper_readout_mode},
     {'I', enter_start_impedance},
     {'Y', mark_point},
-    {'W', unbuilt::hardcopy_menu},
+    {'W', hardcopy_menu},
     {'U', show_element_parameters},
     {'!', frequency_sweep},
     {'/', toggle_autotune_exclusion},

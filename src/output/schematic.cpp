@@ -5,6 +5,7 @@
 #include <span>
 
 #include "entry/message_area.h"
+#include "output/hardcopy.h"
 #include "state.h"
 
 namespace kalvero {
@@ -168,10 +169,11 @@ void schematic_view(State& s) {
         else
             draw_segments(s, origin, kEmptyCell);
     }
-    // "W" is the hardcopy key; the view stays up across it, so it is not a key that closes.
+    // "W" prints the screen with the schematic on it; the view stays up across it.
     for (;;) {
         const std::string key = wait_for_key(s);
         if (key != "W") break;
+        hardcopy_menu(s);
     }
     close_band_box(s);
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/printer_pipe.h"
+
 namespace kalvero {
 namespace {
 
@@ -76,6 +78,9 @@ std::variant<CommandLine, CommandLineError> parse_command_line(
         if (auto* e = std::get_if<CommandLineError>(&value)) return *e;
         target = std::get<std::string>(value);
         if (target.empty()) return fail(std::string(name) + " needs a file name");
+        if (option->target == &CommandLine::printer_path && target.starts_with('|') &&
+            split_command(std::string_view(target).substr(1)).empty())
+            return fail("--printer needs a command after \"|\"");
     }
     if (cl.help || cl.version) return cl;
     if (!cl.headless && (!cl.keys_file.empty() || cl.keys_text))

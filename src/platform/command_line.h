@@ -18,7 +18,7 @@ struct CommandLine {
     std::string screenshot_path;           // --screenshot FILE.png
     std::string text_path;                 // --text FILE
     std::string state_path;                // --state FILE.json
-    std::string printer_path;              // --printer FILE
+    std::string printer_path;              // --printer FILE or --printer '|COMMAND'
 };
 
 struct CommandLineError {

@@ -54,6 +54,13 @@ int HeadlessPlatform::take_function_key() {
 
 void HeadlessPlatform::printer_write(std::span<const std::uint8_t> bytes) {
     printed.insert(printed.end(), bytes.begin(), bytes.end());
+    if (printer_sink) printer_sink->write(bytes);
+}
+
+bool HeadlessPlatform::end_print_job() {
+    if (!printer_sink || end_job_reporting(*printer_sink)) return true;
+    ++lost_print_jobs;
+    return false;
 }
 
 }  // namespace kalvero

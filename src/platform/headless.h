@@ -3,17 +3,20 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/key_script.h"
 #include "platform/platform.h"
+#include "platform/printer_sink.h"
 
 namespace kalvero {
 
 // The scripted front end: keys come from a key script, one per poll; beeps and waits are
-// only counted; printed bytes are collected. Once the script is used up and
+// only counted; printed bytes are collected (and also sent to `printer_sink` when there is
+// one). Once the script is used up and
 // `trailing_empty_polls` more polls came back empty, poll_key throws ProgramExit{0}.
 class HeadlessPlatform : public Platform {
   public:
@@ -32,12 +35,14 @@ class HeadlessPlatform : public Platform {
     int take_function_key() override;
     void set_key_repeat(int rate_code) override { key_repeat_codes.push_back(rate_code); }
     void printer_write(std::span<const std::uint8_t> bytes) override;
-    void end_print_job() override {}
+    bool end_print_job() override;
 
     // Called when the poll reaches a <Shot:>, <Text:> or <State:> token.
     std::function<void(OutputKind, const std::string& path)> on_output;
 
     std::vector<std::uint8_t> printed;
+    std::unique_ptr<PrinterSink> printer_sink;
+    std::uint64_t lost_print_jobs = 0;
     std::vector<int> key_repeat_codes;
     std::uint64_t poll_count = 0;
 

@@ -65,9 +65,11 @@ class Platform {
     [[nodiscard]] virtual bool blinks_by_time() const { return false; }
     [[nodiscard]] virtual std::int64_t now_ms() const { return 0; }
 
-    // Printer byte sink: bytes of one print job in order, then end_print_job.
+    // Printer byte sink: bytes of one print job in order, then end_print_job. Neither blocks
+    // for long, whatever the printer does. end_print_job is false when the job was lost (the
+    // front end has said why on stderr); the program goes on either way.
     virtual void printer_write(std::span<const std::uint8_t> bytes) = 0;
-    virtual void end_print_job() = 0;
+    virtual bool end_print_job() = 0;
 
   protected:
     virtual void do_beep() = 0;

@@ -5,26 +5,39 @@
 
 namespace kalvero {
 
-void PrinterFile::write(std::span<const std::uint8_t> bytes) {
-    if (!file_ && !job_failed_) open_job();
-    if (!file_ || bytes.empty()) return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-        error_ = "cannot write " + current_file_ + ": " + std::strerror(errno);
-        job_failed_ = true;
-    }
+void PrinterFile::lose_job(std::string why) {
+    if (!job_lost_) error_ = std::move(why);
+    job_lost_ = true;
 }
 
-void PrinterFile::end_job() {
+void PrinterFile::write(std::span<const std::uint8_t> bytes) {
+    if (!file_ && !job_open_attempted_) open_job();
+    if (!file_ || job_lost_ || bytes.empty()) return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        lose_job("cannot write " + current_file_ + ": " + std::strerror(errno));
+}
+
+bool PrinterFile::end_job() {
     if (file_) {
-        if (std::fflush(file_) != 0 && error_.empty())
-            error_ = "cannot write " + current_file_ + ": " + std::strerror(errno);
+        if (std::fflush(file_) != 0)
+            lose_job("cannot write " + current_file_ + ": " + std::strerror(errno));
         // One named file stays open for the whole run; numbered files are one job each.
         if (path_.empty()) {
-            std::fclose(file_);
+            if (std::fclose(file_) != 0)
+                lose_job("cannot write " + current_file_ + ": " + std::strerror(errno));
             file_ = nullptr;
         }
     }
-    job_failed_ = false;
+    const bool delivered = !job_lost_;
+    job_open_attempted_ = false;
+    job_lost_ = false;
+    return delivered;
+}
+
+bool PrinterFile::finish() {
+    if (path_.empty() || path_started_) return true;
+    write({});
+    return end_job();
 }
 
 PrinterFile::~PrinterFile() {
@@ -33,26 +46,26 @@ PrinterFile::~PrinterFile() {
 }
 
 void PrinterFile::open_job() {
+    job_open_attempted_ = true;
     if (!path_.empty()) {
         file_ = std::fopen(path_.c_str(), path_started_ ? "ab" : "wb");
         path_started_ = true;
         current_file_ = path_;
-        if (!file_) error_ = "cannot write " + path_ + ": " + std::strerror(errno);
-    } else {
-        for (int n = 1; n <= kMaxNumberedFiles && !file_; ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, "kalvero-print-%03d.prn", n);
-            file_ = std::fopen(name, "wbx");  // "x": fails on an existing file
-            if (file_) {
-                current_file_ = name;
-            } else if (errno != EEXIST) {
-                error_ = std::string("cannot write ") + name + ": " + std::strerror(errno);
-                break;
-            }
-        }
-        if (!file_ && error_.empty()) error_ = "no free kalvero-print-NNN.prn name left";
+        if (!file_) lose_job("cannot write " + path_ + ": " + std::strerror(errno));
+        return;
     }
-    job_failed_ = file_ == nullptr;
+    for (int n = 1; n <= kMaxNumberedFiles && !file_; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "kalvero-print-%03d.prn", n);
+        file_ = std::fopen(name, "wbx");  // "x": fails on an existing file
+        if (file_) {
+            current_file_ = name;
+        } else if (errno != EEXIST) {
+            lose_job(std::string("cannot write ") + name + ": " + std::strerror(errno));
+            return;
+        }
+    }
+    if (!file_) lose_job("no free kalvero-print-NNN.prn name left");
 }
 
 }  // namespace kalvero

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/printer_file.h"
+#include "platform/printer_sink.h"
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_present.h"
 #include "platform/sdl_sound.h"
@@ -36,7 +36,11 @@ struct SdlQuitAtEnd {
 
 class SdlPlatform final : public Platform {
   public:
-    explicit SdlPlatform(const WindowOptions& options) : printer_(options.printer_path) {}
+    explicit SdlPlatform(const WindowOptions& options)
+        : printer_(make_printer_sink(options.printer_path)) {}
+    ~SdlPlatform() override {
+        if (!printer_->finish()) std::fprintf(stderr, "kalvero: %s\n", printer_->error().c_str());
+    }
 
     bool open(std::string& error);
 
@@ -48,8 +52,8 @@ class SdlPlatform final : public Platform {
     std::int64_t now_ms() const override {
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
     }
-    void printer_write(std::span<const std::uint8_t> bytes) override { printer_.write(bytes); }
-    void end_print_job() override;
+    void printer_write(std::span<const std::uint8_t> bytes) override { printer_->write(bytes); }
+    bool end_print_job() override { return end_job_reporting(*printer_); }
 
   protected:
     void do_beep() override { sound_.beep(now_ms()); }
@@ -71,8 +75,7 @@ class SdlPlatform final : public Platform {
     SdlSound sound_;
 
     Screen screen_;
-    PrinterFile printer_;
-    std::string reported_printer_error_;
+    std::unique_ptr<PrinterSink> printer_;
     Clock::time_point start_ = Clock::now();
     bool quit_ = false;
 
@@ -180,15 +183,6 @@ void SdlPlatform::present_if_due() {
     if (!pacer_.due(t, presenter_.stale(screen_))) return;
     presenter_.present(screen_);
     pacer_.presented(t);
-}
-
-void SdlPlatform::end_print_job() {
-    printer_.end_job();
-    // The job is lost as on a printer that is off line; the terminal says why, once.
-    if (!printer_.error().empty() && printer_.error() != reported_printer_error_) {
-        reported_printer_error_ = printer_.error();
-        std::fprintf(stderr, "kalvero: %s\n", reported_printer_error_.c_str());
-    }
 }
 
 void SdlPlatform::do_wait_seconds(int seconds) {

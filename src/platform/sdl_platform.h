@@ -8,7 +8,8 @@
 namespace kalvero {
 
 struct WindowOptions {
-    std::string printer_path;  // empty: each print job goes to a new kalvero-print-NNN.prn
+    // --printer: a file, "|COMMAND", or empty for a new kalvero-print-NNN.prn per job.
+    std::string printer_path;
 };
 
 // The SDL2 window front end. Returns nullptr and sets `error` when no window can be opened.

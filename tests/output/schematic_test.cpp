@@ -131,7 +131,7 @@ TEST(Schematic, KeyWKeepsTheViewTheNextKeyPutsTheChartBandBack) {
     const Screen before = h.state.screen;
     std::vector<Screen> shots;
     h.platform.on_output = [&](OutputKind, const std::string&) { shots.push_back(h.state.screen); };
-    h.keys("W <Shot:a> w");
+    h.keys("W x <Shot:a> w");  // "x" answers the print menu: nothing is printed
     h.run(schematic_view);
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0].pixel(8, 118), 14);  // still shown after "W"
