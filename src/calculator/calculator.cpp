@@ -8,6 +8,7 @@
 #include "common/numbers.h"
 #include "entry/message_area.h"
 #include "frame/help.h"
+#include "output/hardcopy.h"
 #include "state.h"
 
 namespace kalvero {
@@ -53,10 +54,6 @@ constexpr std::array<OperandField, 4> kFields{{
 
 constexpr char kTab = '\t';
 constexpr char kEnter = '\r';
-
-// "W" hands the screen, calculator and all, to the print menu. The print menu is not in
-// the program yet; until it is, the key leaves everything as it is.
-void calculator_print_menu(State&) {}
 
 ComplexTerm& term_of_field(CalculatorState& c, int field) {
     return field < 2 ? c.first_term : c.second_term;
@@ -225,8 +222,8 @@ void complex_calculator(State& s) {
             case 'D':
                 copy_result_to(s, kSecondTermRow, c.second_term);
                 break;
-            case 'W':
-                calculator_print_menu(s);
+            case 'W':  // prints the screen, calculator and all
+                hardcopy_menu(s);
                 s.painter.use_full_screen();
                 break;
             case '>':

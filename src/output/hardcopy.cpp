@@ -113,16 +113,16 @@ void print_network_table(State& s) {
     const int count = std::clamp(s.net.element_count, 0, kMaxElements);
     for (int k = 1; k <= count; ++k) {
         const Element& e = s.net.element(k);
-        const char type = static_cast<char>(e.type);
         out.line_end();
         out.text(" ");
-        out.byte(static_cast<std::uint8_t>(type));
+        out.byte(static_cast<std::uint8_t>(code(e.type)));
         out.text("       ");
-        out.byte(static_cast<std::uint8_t>(static_cast<char>(e.conn)));
+        out.byte(static_cast<std::uint8_t>(code(e.conn)));
         out.text("     ");
         print_table_number(out, e.value);
-        if (type == 'Z' || type == 'T') print_table_number(out, e.x_or_zline);
-        if (type == 'T') {
+        const bool line = e.type == ElementType::line;
+        if (e.type == ElementType::z || line) print_table_number(out, e.x_or_zline);
+        if (line) {
             print_table_number(out, e.loss_db_per_m);
             print_table_number(out, e.velocity_factor);
         }

@@ -452,7 +452,7 @@ TEST(Calculator, LeavingRestoresEveryPixelAndTheFieldEndColumn) {
     c.calc().second_term = {2, 90, true};
     ASSERT_TRUE(
         c.open("<Enter> 1000 <Enter> E / L <Space> <Enter> 3.5 <Enter> N D > <Lt> \\ "
-               "<Tab> W * -"));
+               "<Tab> W x * -"));  // "x" answers the print menu: nothing is printed
     EXPECT_FALSE(same_pixels(c.shown(), c.before, 0, 0, 470, 348));
     EXPECT_TRUE(same_pixels(c.h.state.screen, c.before, 0, 0, 639, 349));
     EXPECT_EQ(c.h.state.entry.field_end_column, 79);

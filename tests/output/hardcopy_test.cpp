@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calculator/calculator.h"
 #include "entry/program_fixture.h"
 #include "output/schematic.h"
 #include "platform/printer_file.h"
@@ -273,7 +274,7 @@ TEST(Hardcopy, NetworkListRaisesValuesWithANineInTheSixthPlace) {
             Harness h;
             // The value in every number the element prints.
             Element e = testing::make_line('0', c.value, c.value, c.value, c.value);
-            e.type = type;
+            e.type = static_cast<ElementType>(type);
             testing::set_elements(h.state.net, {e});
             print_network_table(h.state);
             const int numbers = type == 'T' ? 4 : type == 'Z' ? 2 : 1;
@@ -441,6 +442,25 @@ TEST(Hardcopy, SchematicViewPrintsItselfAndStaysUp) {
         EXPECT_EQ(shots[0].pixel(8, 118), 14);  // the schematic box
         EXPECT_TRUE(same_pixels(shots[1], shots[0], 0, 0, 639, 349));
         EXPECT_TRUE(printout_shows(p.h.platform.printed, shots[0], kind));
+        EXPECT_TRUE(same_pixels(p.s.screen, chart, 0, 0, 639, 349));
+    }
+}
+
+TEST(Hardcopy, CalculatorPrintsItselfAndGoesOn) {
+    for (const auto& [keys, kind] :
+         {std::pair{"W E", PrintKind::dot_matrix}, std::pair{"W H G", PrintKind::laser_big}}) {
+        SCOPED_TRACE(keys);
+        StartedProgram p;
+        const Screen chart = p.s.screen;
+        std::vector<Screen> shots;
+        p.h.platform.on_output = [&](OutputKind, const std::string&) {
+            shots.push_back(p.s.screen);
+        };
+        // The operation key after the print menu still reaches the calculator.
+        p.command(complex_calculator, std::string("<Shot:a> ") + keys + " * <Shot:b> $");
+        ASSERT_EQ(shots.size(), 2u);
+        EXPECT_TRUE(printout_shows(p.h.platform.printed, shots[0], kind));
+        EXPECT_EQ(p.s.calc.calc_operation, '*');
         EXPECT_TRUE(same_pixels(p.s.screen, chart, 0, 0, 639, 349));
     }
 }

@@ -48,6 +48,8 @@ TEST(CommandLine, GoodArguments) {
              c.printer_path = "p.prn";
              c.text_path = "t.txt";
          })},
+        // A command to pipe print jobs to, kept whole for the printer to split.
+        {{"--printer", "|lp -o raw"}, with([](CommandLine& c) { c.printer_path = "|lp -o raw"; })},
         // A value that looks like an option is still the value.
         {{"--headless", "--keys-text", "--help"}, with([](CommandLine& c) {
              c.headless = true;
@@ -93,6 +95,8 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
         {{"--keys", "run.keys"}, "need --headless"},
         {{"--keys-text", "q"}, "need --headless"},
         {{"--headless", "--keys", "a", "--keys-text", "b"}, "either --keys or --keys-text"},
+        {{"--printer", "|"}, "--printer needs a command after \"|\""},
+        {{"--printer=| \t "}, "--printer needs a command after \"|\""},
     };
     for (const Case& c : cases) {
         auto r = parse(c.args);
