@@ -86,7 +86,7 @@ class MonkeyPlatform : public Platform {
     }
     void set_key_repeat(int) override {}
     void printer_write(std::span<const std::uint8_t>) override {}
-    void end_print_job() override {}
+    bool end_print_job() override { return true; }
 
     [[nodiscard]] std::uint64_t typed() const { return typed_; }
     // The last keys as a key script, to keep as a test case.
