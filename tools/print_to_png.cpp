@@ -3,6 +3,7 @@
 // writes each printed page as a black-on-white PNG, OUT.png for the first and OUT-2.png,
 // OUT-3.png ... for the pages after it, and names the printer language and page sizes.
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
