@@ -1,14 +1,17 @@
-// The network engine: a full recompute with plotting, and a frequency sweep of one ladder.
+// The network engine: a full recompute with plotting, and ladders evaluated over frequency.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "../tests/support/elements.h"
+#include "../tests/support/sweep_ladder.h"
 #include "chart/chart.h"
 #include "network/recompute.h"
 #include "platform/headless.h"
 #include "rf/rf.h"
+#include "rf/sweep.h"
 #include "state.h"
 
 namespace {
@@ -18,7 +21,7 @@ using testing::make_line;
 using testing::make_lumped;
 
 // Shunt C, series L, series Z, lossy line, shorted shunt stub, series C, shunt L, second line.
-std::array<Element, kElementSlots> bench_ladder() {
+std::array<Element, kElementSlots> mixed_ladder() {
     std::array<Element, kElementSlots> l{};
     l[1] = make_lumped('C', 'P', 120.0);
     l[2] = make_lumped('L', 'S', 0.9);
@@ -31,6 +34,8 @@ std::array<Element, kElementSlots> bench_ladder() {
     return l;
 }
 
+// Every timed pass moves element 1 between its value and 1.01 times it, as a held tuning key
+// does, so that every locus is erased and drawn somewhere else.
 void BM_RecomputeNetwork(benchmark::State& bench) {
     HeadlessPlatform platform;
     State s(platform);
@@ -41,12 +46,15 @@ void BM_RecomputeNetwork(benchmark::State& bench) {
     net.fo_mhz = 10.0;
     net.points_per_arc = net.drawn_points_per_arc = 100.0;
     net.nodes[0] = {0.3, -0.2, true};
-    net.elements = bench_ladder();
+    net.elements = mixed_ladder();
     net.element_count = 8;
+    const std::array<double, 2> values{net.elements[1].value, net.elements[1].value * 1.01};
     net.recompute_from = 1;
     net.recompute_to = 8;
     recompute_network(s);  // first drawing; every timed pass erases and redraws
+    std::size_t pass = 0;
     for (auto _ : bench) {
+        net.elements[1].value = values[++pass % 2];
         net.recompute_from = 1;
         recompute_network(s);
         benchmark::DoNotOptimize(net.end_gamma);
@@ -57,23 +65,68 @@ void BM_RecomputeNetwork(benchmark::State& bench) {
 }
 BENCHMARK(BM_RecomputeNetwork);
 
-void BM_LadderSweep(benchmark::State& bench) {
-    const auto ladder = bench_ladder();
-    constexpr int kPoints = 10000;
-    const Complex start{0.3, -0.2};
+constexpr int kSweepPoints = 10000;
+
+// 10,000 frequencies from 1 to 30 MHz.
+void fill_frequencies(std::vector<double>& fo) {
+    fo.resize(kSweepPoints);
+    for (int k = 0; k < kSweepPoints; ++k)
+        fo[static_cast<std::size_t>(k)] = 1.0 + 29.0 * k / (kSweepPoints - 1);
+}
+
+void count_frequencies(benchmark::State& bench) {
+    bench.counters["per_frequency"] = benchmark::Counter(
+        static_cast<double>(kSweepPoints) * static_cast<double>(bench.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The sweep path: each element prepared once, the frequencies evaluated four at a time.
+void sweep(benchmark::State& bench, const std::array<Element, kElementSlots>& ladder,
+           Complex start) {
+    std::vector<double> fo;
+    std::vector<Complex> end(kSweepPoints);
     for (auto _ : bench) {
-        for (int k = 0; k < kPoints; ++k) {
-            const double fo = 1.0 + 29.0 * k / (kPoints - 1);
+        fill_frequencies(fo);
+        const rf::SweepLadder prepared =
+            rf::prepare_sweep(ladder, 8, start, 50.0, kDefaultLightSpeed);
+        rf::sweep_end_gamma(prepared, fo, end);
+        benchmark::DoNotOptimize(end.data());
+        benchmark::ClobberMemory();
+    }
+    count_frequencies(bench);
+}
+
+// The same ladder the straightforward way: every element step made afresh at each frequency.
+void point_by_point(benchmark::State& bench, const std::array<Element, kElementSlots>& ladder,
+                    Complex start) {
+    for (auto _ : bench) {
+        for (int k = 0; k < kSweepPoints; ++k) {
+            const double fo = 1.0 + 29.0 * k / (kSweepPoints - 1);
             const Complex g =
                 rf::ladder_end_gamma(ladder, 8, start, {50.0, fo, kDefaultLightSpeed});
             benchmark::DoNotOptimize(g);
         }
     }
-    bench.counters["per_frequency"] =
-        benchmark::Counter(static_cast<double>(kPoints) * static_cast<double>(bench.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    count_frequencies(bench);
+}
+
+void BM_LadderSweep(benchmark::State& bench) {
+    sweep(bench, testing::sweep_ladder(), testing::sweep_load_gamma());
 }
 BENCHMARK(BM_LadderSweep)->Unit(benchmark::kMicrosecond);
+
+void BM_LadderPointByPoint(benchmark::State& bench) {
+    point_by_point(bench, testing::sweep_ladder(), testing::sweep_load_gamma());
+}
+BENCHMARK(BM_LadderPointByPoint)->Unit(benchmark::kMicrosecond);
+
+void BM_MixedLadderSweep(benchmark::State& bench) { sweep(bench, mixed_ladder(), {0.3, -0.2}); }
+BENCHMARK(BM_MixedLadderSweep)->Unit(benchmark::kMicrosecond);
+
+void BM_MixedLadderPointByPoint(benchmark::State& bench) {
+    point_by_point(bench, mixed_ladder(), {0.3, -0.2});
+}
+BENCHMARK(BM_MixedLadderPointByPoint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,13 +7,18 @@
 //   element TYPE CONN VALUE [AUX [VF [LOSS]]]   up to 8; CONN '_' stands for a blank
 //   fo MHZ [MHZ ...]             evaluates the ladder so far at each frequency
 // Output: one line "fo re im" per frequency, 17 significant digits.
+// With --sweep the frequencies of each fo statement go through the sweep path (each element
+// prepared once, the frequencies several at a time) instead of one ladder evaluation each.
 #include <array>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "rf/rf.h"
+#include "rf/sweep.h"
 
 namespace {
 
@@ -24,8 +29,13 @@ int fail(int line, const std::string& message) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace kalvero;
+    const bool sweep = argc == 2 && std::string_view(argv[1]) == "--sweep";
+    if (argc > 2 || (argc == 2 && !sweep)) {
+        std::cerr << "usage: ladder_eval [--sweep] < LADDER\n";
+        return 2;
+    }
     std::array<Element, kElementSlots> ladder{};
     int count = 0;
     rf::Conditions c{50.0, 1.0, kDefaultLightSpeed};
@@ -55,14 +65,21 @@ int main() {
             in >> e.x_or_zline >> e.velocity_factor >> e.loss_db_per_m;
             ladder[static_cast<std::size_t>(++count)] = e;
         } else if (word == "fo") {
-            double fo = 0.0;
-            bool any = false;
-            while (in >> fo) {
-                any = true;
-                c.fo_mhz = fo;
-                const Complex g = rf::ladder_end_gamma(ladder, count, start, c);
-                std::printf("%.17g %.17g %.17g\n", fo, g.re, g.im);
+            std::vector<double> fo;
+            for (double f = 0.0; in >> f;) fo.push_back(f);
+            const bool any = !fo.empty();
+            std::vector<Complex> g(fo.size());
+            if (sweep) {
+                rf::sweep_end_gamma(rf::prepare_sweep(ladder, count, start, c.z0, c.light_speed),
+                                    fo, g);
+            } else {
+                for (std::size_t j = 0; j < fo.size(); ++j) {
+                    c.fo_mhz = fo[j];
+                    g[j] = rf::ladder_end_gamma(ladder, count, start, c);
+                }
             }
+            for (std::size_t j = 0; j < fo.size(); ++j)
+                std::printf("%.17g %.17g %.17g\n", fo[j], g[j].re, g[j].im);
             if (!any) return fail(line_number, "fo needs at least one number");
         } else {
             return fail(line_number, "unknown statement '" + word + "'");

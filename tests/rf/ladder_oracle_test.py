@@ -2,7 +2,9 @@
 
 Arguments: path of the kalvero binary (the ladder_eval tool sits beside it), source dir.
 Each random ladder is built twice: as text for ladder_eval, and as cascaded scikit-rf
-two-ports terminated by the start load. The end reflection coefficients must agree.
+two-ports terminated by the start load. The end reflection coefficients must agree, both as
+the engine evaluates one frequency at a time and as its sweep path evaluates them; and the two
+engine paths must agree with each other to rounding.
 """
 
 import os
@@ -27,6 +29,9 @@ Z0 = 50.0
 # by this ratio gives both sides the same reactances.
 OMEGA_RATIO = PROGRAM_PI / np.pi
 TOLERANCE = 1e-9
+# The sweep path against the one-at-a-time evaluation: relative, or absolute near zero.
+PATHS_RELATIVE = 1e-12
+PATHS_ABSOLUTE = 1e-13
 
 
 def ladder_eval_path(kalvero_binary):
@@ -51,12 +56,12 @@ def random_element(rng):
     return ("M", "_", rng.uniform(0.3, 3.0), 0.0, 0.0, 0.0)
 
 
-def engine_end_gammas(tool, ladder, start, freqs_mhz):
+def engine_end_gammas(tool, ladder, start, freqs_mhz, sweep=False):
     lines = [f"z0 {Z0!r}", f"light {LIGHT_M_PER_US!r}", f"start {start.real!r} {start.imag!r}"]
     for (t, conn, value, aux, vf, loss) in ladder:
         lines.append(f"element {t} {conn} {value!r} {aux!r} {vf!r} {loss!r}")
     lines.append("fo " + " ".join(repr(f) for f in freqs_mhz))
-    out = subprocess.run([tool], input="\n".join(lines) + "\n", capture_output=True, text=True,
+    out = subprocess.run([tool] + (["--sweep"] if sweep else []), input="\n".join(lines) + "\n", capture_output=True, text=True,
                          check=True).stdout
     values = [line.split() for line in out.splitlines() if line.strip()]
     return np.array([complex(float(re), float(im)) for (_, re, im) in values])
@@ -121,19 +126,31 @@ def main():
     freqs = [1.0, 3.7, 7.1, 14.2, 21.0, 29.9]
     worst = 0.0
     worst_case = None
+    worst_paths = 0.0  # |sweep - one at a time| / allowed
+    worst_paths_case = None
     for trial in range(150):
         ladder = [random_element(rng) for _ in range(rng.randint(1, 8))]
         start = complex(rng.uniform(-0.8, 0.8), rng.uniform(-0.6, 0.6))
         ours = engine_end_gammas(tool, ladder, start, freqs)
+        swept = engine_end_gammas(tool, ladder, start, freqs, sweep=True)
         theirs = library_end_gammas(ladder, start, freqs)
-        diff = np.max(np.abs(ours - theirs))
+        diff = max(np.max(np.abs(ours - theirs)), np.max(np.abs(swept - theirs)))
         if diff > worst:
             worst, worst_case = diff, (trial, ladder, start)
+        allowed = np.maximum(PATHS_ABSOLUTE, PATHS_RELATIVE * np.abs(ours))
+        paths = np.max(np.abs(swept - ours) / allowed)
+        if paths > worst_paths:
+            worst_paths, worst_paths_case = paths, (trial, ladder, start)
     print(f"largest |difference| of end reflection coefficients: {worst:.3e}")
+    print(f"largest sweep against one-at-a-time difference: {worst_paths:.3f} of the allowed")
+    failed = False
     if worst > TOLERANCE:
         print(f"worst ladder: {worst_case}")
-        return 1
-    return 0
+        failed = True
+    if worst_paths > 1.0:
+        print(f"worst ladder for the two paths: {worst_paths_case}")
+        failed = True
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

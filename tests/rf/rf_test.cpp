@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/elements.h"
+#include "support/random_ladder.h"
 
 namespace kalvero::rf {
 namespace {
@@ -298,37 +299,12 @@ TEST(RfLine, TanhFormMatchesComplexTanh) {
 
 TEST(RfLadder, PassiveLaddersStayInsideTheUnitCircle) {
     std::mt19937 rng(7);
-    std::uniform_real_distribution<double> u(0.0, 1.0);
     for (int trial = 0; trial < 200; ++trial) {
-        std::array<Element, kElementSlots> ladder{};
-        const int count = 1 + static_cast<int>(u(rng) * 8) % 8;
-        for (int i = 1; i <= count; ++i) {
-            const char conn = u(rng) < 0.5 ? 'S' : 'P';
-            switch (static_cast<int>(u(rng) * 5)) {
-                case 0:
-                    ladder[i] = make_lumped('Z', conn, 100 * u(rng), 200 * (u(rng) - 0.5));
-                    break;
-                case 1:
-                    ladder[i] = make_lumped('L', conn, 5 * u(rng) + 0.01);
-                    break;
-                case 2:
-                    ladder[i] = make_lumped('C', conn, 500 * u(rng) + 1);
-                    break;
-                case 3:
-                    ladder[i] =
-                        make_line(static_cast<char>('0' + static_cast<int>(u(rng) * 5)),
-                                  20 * u(rng), 20 + 100 * u(rng), 0.5 + 0.5 * u(rng), 0.1 * u(rng));
-                    break;
-                default:
-                    ladder[i] = make_transformer(0.3 + 3 * u(rng));
-                    break;
-            }
-        }
-        const Complex start{1.6 * u(rng) - 0.8, 1.2 * u(rng) - 0.6};
+        const testing::RandomLadder r = testing::random_ladder(rng);
         std::array<Complex, kElementSlots> nodes{};
-        (void)ladder_end_gamma(ladder, count, start, {kZ0, 1 + 29 * u(rng), kDefaultLightSpeed},
+        (void)ladder_end_gamma(r.elements, r.count, r.start, {kZ0, r.fo_mhz, kDefaultLightSpeed},
                                nodes);
-        for (int i = 0; i <= count; ++i)
+        for (int i = 0; i <= r.count; ++i)
             EXPECT_LE(std::abs(to_std(nodes[i])), 1.0 + 1e-9) << trial << " " << i;
     }
 }
