@@ -15,8 +15,9 @@ namespace fast = reciprocal;
 
 constexpr double kMicro = 1e-6;  // picofarad x MHz -> siemens needs 1e-6
 
-// Frequencies evaluated together. Each point is one long dependent chain through the ladder;
-// four chains side by side keep the processor's units busy while each waits for its quotient.
+// Frequencies evaluated together, as four pairs. Each point is one long dependent chain through
+// the ladder; eight chains side by side keep the processor's units busy while each waits for
+// its quotients (eight measured faster than four or two, benchmarks in bench/engine_bench.cpp).
 constexpr int kLanes = 8;
 
 SweepStep lumped_step(const ElementStep& step) {
