@@ -20,12 +20,11 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 void expect_same(Complex got, Complex want, const char* what, Complex in) {
     for (const auto& [g, w] : {std::pair{got.re, want.re}, std::pair{got.im, want.im}}) {
-        if (std::isnan(w) || std::isinf(w)) {
-            EXPECT_EQ(std::isnan(g), std::isnan(w)) << what << " of " << in.re << " " << in.im;
-        }
-        if (std::isinf(w)) {
+        if (std::isnan(w)) {
+            EXPECT_TRUE(std::isnan(g)) << what << " of " << in.re << " " << in.im;
+        } else if (std::isinf(w)) {
             EXPECT_EQ(g, w) << what << " of " << in.re << " " << in.im;
-        } else if (!std::isnan(w)) {
+        } else {
             EXPECT_NEAR(g, w, 4e-16 * std::max(1.0, std::fabs(w)))
                 << what << " of " << in.re << " " << in.im;
         }
