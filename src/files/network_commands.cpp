@@ -37,6 +37,7 @@ class FileFieldEnd {
     FileFieldEnd(const FileFieldEnd&) = delete;
     FileFieldEnd& operator=(const FileFieldEnd&) = delete;
     void restore() { s_.entry.field_end_column = kept_; }
+    [[nodiscard]] int kept() const { return kept_; }
 
   private:
     State& s_;
@@ -137,6 +138,26 @@ void show_start_caption(State& s) {
 
 }  // namespace
 
+void load_working_state(State& s, const NetworkFileLines& lines, int field_end_column) {
+    reset_for_load(s);
+    rebuild_empty_screen(s);
+    take_network_file_values(s, lines);
+    s.net.drawn_points_per_arc = s.net.points_per_arc;
+    toggle_layer(s, 0);
+    draw_loaded_start_marker(s);
+    s.chart.cursor_x = kCursorHome.x;
+    s.chart.cursor_y = kCursorHome.y;
+    show_cursor(s);
+    show_reference_values(s);
+    for (int slot = 1; slot <= s.net.element_count; ++slot)
+        show_element_line(s, slot, ElementField::value);
+    clear_message_box(s);
+    show_start_caption(s);
+    s.entry.field_end_column = field_end_column;
+    refresh_after_fo_change(s);
+    apply_layer_colours(s);
+}
+
 void save_network(State& s) {
     FileFieldEnd field_end(s);
     if (const std::optional<std::string> name = ask_file_name(s, s.texts().txt_save_caption)) {
@@ -166,23 +187,7 @@ void load_network(State& s) {
     }
     if (!has_file_signature(*lines)) return end_without_loading();
 
-    reset_for_load(s);
-    rebuild_empty_screen(s);
-    take_network_file_values(s, *lines);
-    s.net.drawn_points_per_arc = s.net.points_per_arc;
-    toggle_layer(s, 0);
-    draw_loaded_start_marker(s);
-    s.chart.cursor_x = kCursorHome.x;
-    s.chart.cursor_y = kCursorHome.y;
-    show_cursor(s);
-    show_reference_values(s);
-    for (int slot = 1; slot <= s.net.element_count; ++slot)
-        show_element_line(s, slot, ElementField::value);
-    clear_message_box(s);
-    show_start_caption(s);
-    field_end.restore();
-    refresh_after_fo_change(s);
-    apply_layer_colours(s);
+    load_working_state(s, *lines, field_end.kept());
 }
 
 }  // namespace kalvero

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/network_file.h"
+
 namespace kalvero {
 
 struct State;
@@ -7,5 +9,11 @@ struct State;
 // ctrl-S and ctrl-R: the working state to and from a numbered network file.
 void save_network(State& s);
 void load_network(State& s);
+
+// The load once the file is read and its signature checked: the working state reset as for a
+// new network, the empty screen rebuilt, the file's values taken, the network drawn and its
+// values shown. The input field's end column is `field_end_column` again before fo may be
+// asked for.
+void load_working_state(State& s, const NetworkFileLines& lines, int field_end_column);
 
 }  // namespace kalvero
