@@ -98,6 +98,23 @@ TEST(NetworkFiles, SaveThenLoadGivesBackTheStateAndTheScreen) {
     EXPECT_EQ(jb, ja);
 }
 
+TEST(NetworkFiles, LoadedCalculatorValuesShowAtTheNextOpening) {
+    TempDir dir;
+    FileProgram a(directory_of(dir));
+    a.s.calc.first_term = {3.0, 4.0, true};
+    a.s.calc.second_term = {-1.5, 0.25, false};
+    a.s.calc.calc_operation = '*';
+    a.type("<Ctrl-S> 4 <Enter>");
+    FileProgram b(directory_of(dir));
+    b.type("<Ctrl-R> 4 <Enter> $");
+    EXPECT_EQ(row_text(b.s.screen, 10, 3, 6), " 3  ");
+    EXPECT_EQ(row_text(b.s.screen, 10, 33, 36), " 4  ");
+    EXPECT_EQ(row_text(b.s.screen, 10, 57, 57), "f");
+    EXPECT_EQ(row_text(b.s.screen, 11, 28, 30), " * ");
+    EXPECT_EQ(row_text(b.s.screen, 12, 3, 7), "-1.5 ");
+    EXPECT_EQ(row_text(b.s.screen, 12, 57, 57), "i");
+}
+
 TEST(NetworkFiles, FreshEmptyNetworkSurvivesTheRoundTrip) {
     TempDir dir;
     FileProgram fresh(directory_of(dir));
