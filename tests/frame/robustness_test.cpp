@@ -91,6 +91,16 @@ void impedance_magnitude_stays_finite_for_huge_resistances() {
     EXPECT_NEAR(v.z_mag / std::hypot(v.r, v.x), 1.0, 1e-15);
 }
 
+// Found by the monkey: F6 selected an element, then F9 took the marker back to the cursor
+// line and left the flag saying the read-outs showed an element.
+void marker_back_at_the_cursor_line_clears_the_element_flag() {
+    StartedProgram p;
+    p.type("<F8> <Idle> C 100 <Enter> S <Idle> <F6> <Idle> <F9> <Idle>");
+    ASSERT_EQ(p.s.net.element_count, 1);
+    EXPECT_EQ(p.s.net.readout_row, 9);
+    EXPECT_FALSE(p.s.net.readout_at_element);
+}
+
 struct FaultCase {
     const char* name;
     std::function<void()> check;
@@ -103,6 +113,8 @@ const FaultCase kFaults[] = {
      tuning_past_the_largest_double_is_not_taken},
     {"the matched return loss is not nudged", matched_return_loss_is_shown_as_it_is},
     {"|Z| stays finite above 1.3E154 ohm", impedance_magnitude_stays_finite_for_huge_resistances},
+    {"the marker back at the cursor line clears the element flag",
+     marker_back_at_the_cursor_line_clears_the_element_flag},
 };
 
 TEST(RobustnessFaults, EachFaultStaysMended) {

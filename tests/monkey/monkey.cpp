@@ -1,9 +1,10 @@
 // The random-key monkey: a seeded stream of keys weighted like real use, fed to a headless
 // program, with the data model's invariants checked after every main-loop pass.
 //
-// Usage: kalvero_monkey [--keys N] [--seed S]
+// Usage: kalvero_monkey [--keys N] [--seed S] [--record FILE]
 // Runs in a scratch directory of its own (removed at the end). On a broken invariant it
-// prints the invariant and the last keys as a key script, and aborts.
+// prints the invariant and the last keys as a key script, and aborts; --record writes every
+// key typed as a key script, to replay the run with the headless program.
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,13 +14,16 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/frame.h"
 #include "platform/platform.h"
 #include "state.h"
+#include "support/invariants.h"
 
 namespace {
 
@@ -89,6 +93,10 @@ class MonkeyPlatform : public Platform {
     bool end_print_job() override { return true; }
 
     [[nodiscard]] std::uint64_t typed() const { return typed_; }
+
+    // Every key so far as a key script, kept when `recording` (--record).
+    bool recording = false;
+    std::vector<std::string> record;
     // The last keys as a key script, to keep as a test case.
     [[nodiscard]] std::string recent_script() const {
         std::string out;
@@ -159,6 +167,7 @@ class MonkeyPlatform : public Platform {
         trim();
     }
     void trim() {
+        if (recording) record.push_back(recent_.back());
         while (recent_.size() > 400) recent_.pop_front();
     }
 
@@ -170,42 +179,21 @@ class MonkeyPlatform : public Platform {
     std::deque<std::string> recent_;
 };
 
-// The invariants of the data model, after a main-loop pass.
-const char* broken_invariant(const State& s) {
-    const NetworkState& n = s.net;
-    if (n.element_count < 0 || n.element_count > kMaxElements) return "element count 0..8";
-    for (int i = 1; i <= n.element_count; ++i)
-        if (n.elements[static_cast<std::size_t>(i)].type == ElementType::none)
-            return "elements 1..count are defined";
-    if (n.recompute_from < 0 || n.recompute_from > kMaxElements + 1) return "recompute_from";
-    if (n.recompute_to < 0 || n.recompute_to > kMaxElements) return "recompute_to";
-    if (n.readout_at_element < 0 || n.readout_at_element > n.element_count)
-        return "read-outs at an existing element";
-    if (n.readout_row < 1 || n.readout_row > 9) return "read-out row 1..9";
-    if (!(n.points_per_arc >= 1 && n.points_per_arc <= 100)) return "points per arc 1..100";
-    for (int count : n.locus_points_drawn)
-        if (count < 0 || count > kMaxPointsPerArc) return "locus points 0..100";
-    if (s.analysis.sweep.mark_count < 0 || s.analysis.sweep.mark_count > kMarkCapacity)
-        return "mark count 0..5000";
-    if (s.chart.cursor_x < 2 || s.chart.cursor_x > 466 || s.chart.cursor_y < 1 ||
-        s.chart.cursor_y > 345)
-        return "cursor inside the chart";
-    if (n.tuning_step <= 0) return "tuning step positive";
-    return nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::uint64_t keys = 100000, seed = 1;
+    std::string record_path;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view name = argv[i];
         if (name == "--keys")
             keys = std::strtoull(argv[i + 1], nullptr, 10);
         else if (name == "--seed")
             seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (name == "--record")
+            record_path = std::filesystem::absolute(argv[i + 1]).string();
         else {
-            std::fprintf(stderr, "usage: kalvero_monkey [--keys N] [--seed S]\n");
+            std::fprintf(stderr, "usage: kalvero_monkey [--keys N] [--seed S] [--record FILE]\n");
             return 2;
         }
     }
@@ -216,6 +204,7 @@ int main(int argc, char** argv) {
     }
 
     MonkeyPlatform platform(seed, keys);
+    platform.recording = !record_path.empty();
     auto s = std::make_unique<State>(platform);
     std::uint64_t passes = 0;
     int most_elements = 0;
@@ -225,13 +214,17 @@ int main(int argc, char** argv) {
         for (;;) {
             main_loop_pass(*s);
             ++passes;
-            if ((broken = broken_invariant(*s))) break;
+            if ((broken = testing::broken_invariant(*s))) break;
             most_elements = std::max(most_elements, s->net.element_count);
             s->frame.quit_confirmed = false;  // a quit ends nothing here: the monkey goes on
         }
     } catch (const ProgramExit&) {
     }
     std::filesystem::remove_all(scratch);
+    if (platform.recording) {
+        std::ofstream out(record_path);
+        for (const std::string& t : platform.record) out << t << '\n';
+    }
     if (broken) {
         std::fprintf(stderr, "kalvero_monkey: seed %llu, key %llu: invariant broken: %s\n",
                      static_cast<unsigned long long>(seed),
