@@ -5,6 +5,7 @@
 
 #include "common/complex.h"
 #include "rf/element.h"
+#include "rf/sweep_points.h"
 
 namespace kalvero {
 
@@ -24,6 +25,10 @@ struct SweepState {
     double saved_fo_mhz = 0.0;
     std::array<MarkEntry, kMarkCapacity> mark_buffer{};
     int mark_count = 0;  // 0..kMarkCapacity
+    // Every pass of the last sweep, up to kMarkCapacity, and its band edges.
+    std::array<rf::SweepPoint, kMarkCapacity> sweep_points{};
+    int sweep_point_count = 0;  // 0..kMarkCapacity
+    rf::BandEdges band;
 };
 
 // Monte Carlo tolerances (fractions) and the nominal network they perturb.

@@ -1,5 +1,6 @@
 #include "analysis/sweep.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,24 @@ bool past_stop(const SweepState& sweep, double fo_mhz) {
                                        : fo_mhz < sweep.sweep_stop_mhz;
 }
 
+// The frequency the pass computed (a frequency typed for fo = 0 included) and the network
+// input there: the last element's node, or the start when there is no element.
+void keep_sweep_point(State& s) {
+    SweepState& sweep = s.analysis.sweep;
+    if (sweep.sweep_point_count >= kMarkCapacity) return;
+    const int input_node = std::clamp(s.net.element_count, 0, kMaxElements);
+    sweep.sweep_points[static_cast<std::size_t>(sweep.sweep_point_count)] = {
+        s.net.fo_mhz, s.net.node_gamma(input_node)};
+    ++sweep.sweep_point_count;
+}
+
 }  // namespace
+
+std::span<const rf::SweepPoint> swept_points(const SweepState& sweep) {
+    const auto used =
+        static_cast<std::size_t>(std::clamp(sweep.sweep_point_count, 0, kMarkCapacity));
+    return std::span<const rf::SweepPoint>(sweep.sweep_points).first(used);
+}
 
 void frequency_sweep(State& s) {
     NetworkState& net = s.net;
@@ -52,6 +70,7 @@ void frequency_sweep(State& s) {
     s.painter.print_at(kHintRow, kAreaColumn, text.txt_esc_prompt);
 
     sweep.mark_count = 0;
+    sweep.sweep_point_count = 0;
     invert_pixel(s, s.chart.cursor_x, s.chart.cursor_y);
     // fo itself is the loop variable: a frequency typed at a prompt for fo = 0 carries on.
     for (net.fo_mhz = sweep.sweep_start_mhz; !past_stop(sweep, net.fo_mhz);
@@ -59,9 +78,11 @@ void frequency_sweep(State& s) {
         s.painter.print_at(kFieldRow, kCountColumn, plain_number_text(sweep.mark_count + 1));
         show_fo(s);
         refresh_after_fo_change(s);
+        keep_sweep_point(s);
         if (record_end_point(s) == MarkBuffer::full) break;
         if (s.platform.poll_key() == std::string(1, kEsc)) break;
     }
+    sweep.band = rf::band_edges(swept_points(sweep));
     s.painter.print_at(kHintRow, kAreaColumn, kBlankLine);
     invert_pixel(s, s.chart.cursor_x, s.chart.cursor_y);
     restore_message_area(s);

@@ -11,6 +11,7 @@
 #include "analysis/monte_carlo.h"
 #include "analysis/points_per_arc.h"
 #include "analysis/sweep.h"
+#include "analysis/sweep_plot.h"
 #include "calculator/calculator.h"
 #include "chart/chart.h"
 #include "chart/readouts.h"
@@ -30,7 +31,7 @@ namespace kalvero {
 
 namespace {
 
-constexpr char kCtrlP = 16, kCtrlR = 18, kCtrlS = 19;
+constexpr char kCtrlG = 7, kCtrlP = 16, kCtrlR = 18, kCtrlS = 19;
 
 // A failing step is abandoned and the program goes on with the next one. Expected
 // conditions (missing files, bad numbers) are handled as values inside the steps; this
@@ -122,6 +123,7 @@ struct KeyCommand {
 
 // The main-loop keys besides the tuning letters, the frequency keys and "?".
 constexpr KeyCommand kKeyCommands[] = {
+    {kCtrlG, sweep_plot},
     {kCtrlP, set_points_per_arc},
     {kCtrlR, load_network},
     {kCtrlS, save_network},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analysis/sweep.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
 #include "state.h"
@@ -225,6 +226,14 @@ json state_to_json(const State& s) {
         marks.push_back(json::array({m.x, m.y}));
     }
     j["mark_buffer"] = marks;
+    // Every pass of the last sweep as [MHz, re, im], in sweep order, and its band edges.
+    json points = json::array();
+    for (const rf::SweepPoint& p : swept_points(sweep))
+        points.push_back(
+            json::array({number(p.frequency_mhz), number(p.gamma.re), number(p.gamma.im)}));
+    j["sweep_points"] = points;
+    j["band_low_mhz"] = sweep.band.low_mhz ? number(*sweep.band.low_mhz) : json(nullptr);
+    j["band_high_mhz"] = sweep.band.high_mhz ? number(*sweep.band.high_mhz) : json(nullptr);
 
     const ToleranceState& tol = s.analysis.tolerance;
     j["tol_z"] = number(tol.tol_z);

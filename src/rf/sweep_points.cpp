@@ -41,16 +41,39 @@ double crossing_mhz(const SweepPoint& a, double swr_a, const SweepPoint& b, doub
 
 }  // namespace
 
-BandEdges band_edges(std::span<const SweepPoint> points) {
+std::vector<BandInterval> band_intervals(std::span<const SweepPoint> points) {
     const std::vector<SweepPoint> sorted = by_rising_frequency(points);
-    BandEdges edges;
-    for (std::size_t i = 1; i < sorted.size(); ++i) {
-        const SweepPoint& a = sorted[i - 1];
+    std::vector<BandInterval> runs;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
         const SweepPoint& b = sorted[i];
-        const double swr_a = band_swr(a.gamma), swr_b = band_swr(b.gamma);
-        if (!in_band(swr_a) && in_band(swr_b) && !edges.low_mhz)
-            edges.low_mhz = crossing_mhz(a, swr_a, b, swr_b);
-        if (in_band(swr_a) && !in_band(swr_b)) edges.high_mhz = crossing_mhz(b, swr_b, a, swr_a);
+        const double swr_b = band_swr(b.gamma);
+        const bool inside = in_band(swr_b);
+        const bool was_inside = i > 0 && in_band(band_swr(sorted[i - 1].gamma));
+        if (inside && !was_inside) {
+            BandInterval run;
+            if (i == 0) {
+                run.from_mhz = b.frequency_mhz;
+            } else {
+                const SweepPoint& a = sorted[i - 1];
+                run.from_mhz = crossing_mhz(a, band_swr(a.gamma), b, swr_b);
+                run.from_crossing = true;
+            }
+            run.to_mhz = sorted.back().frequency_mhz;  // until it is seen to end
+            runs.push_back(run);
+        } else if (!inside && was_inside) {
+            const SweepPoint& a = sorted[i - 1];
+            runs.back().to_mhz = crossing_mhz(b, swr_b, a, band_swr(a.gamma));
+            runs.back().to_crossing = true;
+        }
+    }
+    return runs;
+}
+
+BandEdges band_edges(std::span<const SweepPoint> points) {
+    BandEdges edges;
+    for (const BandInterval& run : band_intervals(points)) {
+        if (run.from_crossing && !edges.low_mhz) edges.low_mhz = run.from_mhz;
+        if (run.to_crossing) edges.high_mhz = run.to_mhz;
     }
     return edges;
 }

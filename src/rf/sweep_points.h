@@ -24,6 +24,20 @@ inline constexpr double kBandLimitSwr = 2.0;
 // dropped; a frequency that is not finite is dropped too.
 [[nodiscard]] std::vector<SweepPoint> by_rising_frequency(std::span<const SweepPoint> points);
 
+// A run of frequencies where the SWR is below kBandLimitSwr, from where it goes below to
+// where it goes back above, each interpolated linearly in SWR between the two points beside
+// it. A run that the first or last point is already in starts or ends at that point, and is
+// not a crossing there.
+struct BandInterval {
+    double from_mhz = 0.0;
+    double to_mhz = 0.0;
+    bool from_crossing = false;
+    bool to_crossing = false;
+    friend bool operator==(const BandInterval&, const BandInterval&) = default;
+};
+// In rising frequency, over the points by_rising_frequency keeps.
+[[nodiscard]] std::vector<BandInterval> band_intervals(std::span<const SweepPoint> points);
+
 // Where the SWR goes below kBandLimitSwr (low) and where it goes back above it (high), in
 // rising frequency: the first crossing into the band and the last one out of it, each
 // interpolated linearly in SWR between the two points beside it. None where the swept

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_fixture.h"
 #include "analysis/marks.h"
+#include "rf/rf.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
@@ -167,6 +169,113 @@ TEST(FrequencySweep, TheLastDotTheStoreHoldsEndsTheSweep) {
     EXPECT_EQ(p.s.net.fo_mhz, 10.0);
     EXPECT_EQ(p.s.net.points_per_arc, 20.0);
     for (const Point m : p.marks()) ASSERT_EQ(p.viewport_pixel(m), 10) << m.x << ", " << m.y;
+}
+
+// The network input at `fo_mhz`, computed apart from the drawing.
+Complex input_gamma_at(const AnalysisProgram& p, double fo_mhz) {
+    const rf::Conditions c{p.s.net.z0, fo_mhz, p.s.net.light_speed};
+    return rf::ladder_end_gamma(p.s.net.elements, p.s.net.element_count, p.s.net.node_gamma(0), c);
+}
+
+TEST(FrequencySweep, KeepsTheFrequencyAndInputOfEveryPass) {
+    struct Case {
+        std::string answers;
+        std::vector<double> passes;
+    };
+    const Case cases[] = {
+        {"10 <Enter> 12 <Enter> .5 <Enter>", {10, 10.5, 11, 11.5, 12}},
+        {"12 <Enter> 10 <Enter> -1 <Enter>", {12, 11, 10}},
+        {"0 <Enter> 12 <Enter> 1 <Enter> 10 <Enter>", {10, 11, 12}},
+        // Passes whose dot lands on a dot already there are kept all the same.
+        {"6 <Enter> 7 <Enter> 0 <Enter> <Idle:3> <Esc>", {6, 6, 6, 6}},
+        {"20 <Enter> 10 <Enter> 1 <Enter>", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        AnalysisProgram p = l_network(7.0);
+        // An earlier sweep's points do not survive the next one.
+        ASSERT_TRUE(p.command(frequency_sweep, "1 <Enter> 2 <Enter> 1 <Enter>"));
+        ASSERT_TRUE(p.command(frequency_sweep, c.answers));
+        const std::span<const rf::SweepPoint> kept = swept_points(p.s.analysis.sweep);
+        ASSERT_EQ(kept.size(), c.passes.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].frequency_mhz, c.passes[i]);
+            const Complex g = input_gamma_at(p, c.passes[i]);
+            EXPECT_NEAR(kept[i].gamma.re, g.re, 1e-12);
+            EXPECT_NEAR(kept[i].gamma.im, g.im, 1e-12);
+        }
+    }
+}
+
+TEST(FrequencySweep, KeepsAtMostAsManyPointsAsTheMarkStoreHolds) {
+    AnalysisProgram p = l_network();
+    ASSERT_TRUE(p.command(frequency_sweep, "6 <Enter> 7 <Enter> 0 <Enter> <Idle:5200> <Esc>"));
+    EXPECT_EQ(p.s.analysis.sweep.mark_count, 1);
+    EXPECT_EQ(swept_points(p.s.analysis.sweep).size(), static_cast<std::size_t>(kMarkCapacity));
+}
+
+// A series L and a shunt C matching 25 + j10 ohm to 50 ohm at 10 MHz: SWR below 2 from
+// about 1.3 to 15 MHz.
+AnalysisProgram matched_network() {
+    return AnalysisProgram({make_lumped('L', 'S', 0.2387), make_lumped('C', 'P', 318.3)});
+}
+
+TEST(FrequencySweep, BandEdgesAgreeWithAFineScanWithinOneStep) {
+    struct Case {
+        std::string answers;
+        double step_mhz;
+    };
+    const Case cases[] = {
+        {"0.5 <Enter> 24 <Enter> .5 <Enter>", 0.5},
+        {"24 <Enter> 0.5 <Enter> -.5 <Enter>", 0.5},
+        {"0.5 <Enter> 24 <Enter> 1.5 <Enter>", 1.5},
+        {"0.7 <Enter> 20 <Enter> .05 <Enter>", 0.05},
+    };
+    AnalysisProgram p = matched_network();
+    // The first and the last frequency of a 1 kHz scan with SWR below 2.
+    double fine_low = 0.0, fine_high = 0.0;
+    bool inside_seen = false;
+    for (int k = 0; k <= 23500; ++k) {
+        const double f = 0.5 + k * 0.001;
+        if (rf::band_swr(input_gamma_at(p, f)) >= 2.0) continue;
+        if (!inside_seen) fine_low = f;
+        fine_high = f;
+        inside_seen = true;
+    }
+    ASSERT_TRUE(inside_seen);
+    ASSERT_GT(fine_low, 1.0);
+    ASSERT_LT(fine_high, 16.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        // The sweep polls once a pass: the idle polls are its passes.
+        ASSERT_TRUE(p.command(frequency_sweep, c.answers + " <Idle:400>"));
+        const rf::BandEdges& band = p.s.analysis.sweep.band;
+        ASSERT_TRUE(band.low_mhz && band.high_mhz);
+        EXPECT_NEAR(*band.low_mhz, fine_low, c.step_mhz);
+        EXPECT_NEAR(*band.high_mhz, fine_high, c.step_mhz);
+    }
+}
+
+TEST(FrequencySweep, NoBandEdgeWhereTheSweepDoesNotCrossTheLimit) {
+    struct Case {
+        std::string answers;
+        bool low, high;
+    };
+    const Case cases[] = {
+        {"5 <Enter> 12 <Enter> 1 <Enter>", false, false},  // inside throughout
+        {"5 <Enter> 20 <Enter> 1 <Enter>", false, true},
+        {"20 <Enter> 5 <Enter> -1 <Enter>", false, true},
+        {"17 <Enter> 25 <Enter> 1 <Enter>", false, false},  // never inside
+        {"17 <Enter> 10 <Enter> 1 <Enter>", false, false},  // no pass
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        AnalysisProgram p = matched_network();
+        ASSERT_TRUE(p.command(frequency_sweep, "0.5 <Enter> 24 <Enter> .5 <Enter>"));
+        ASSERT_TRUE(p.command(frequency_sweep, c.answers));
+        EXPECT_EQ(p.s.analysis.sweep.band.low_mhz.has_value(), c.low);
+        EXPECT_EQ(p.s.analysis.sweep.band.high_mhz.has_value(), c.high);
+    }
 }
 
 }  // namespace

@@ -149,6 +149,34 @@ TEST(StateDump, CarriesTheMarksAndTheSweepAndToleranceValues) {
     EXPECT_EQ(json::parse(json_text(j))["mark_buffer"], j["mark_buffer"]);
 }
 
+TEST(StateDump, CarriesTheSweptPointsAndTheBandEdges) {
+    struct Case {
+        rf::BandEdges band;
+        json low, high;
+    };
+    const Case cases[] = {
+        {{1.25, 15.5}, 1.25, 15.5},
+        {{std::nullopt, 15.5}, nullptr, 15.5},
+        {{1.25, std::nullopt}, 1.25, nullptr},
+        {{}, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        testing::Harness h;
+        SweepState& sweep = h.state.analysis.sweep;
+        sweep.sweep_point_count = 2;
+        sweep.sweep_points[0] = {14.2, {0.125, -1.0 / 3.0}};
+        sweep.sweep_points[1] = {14.1, {-0.5, 0.25}};
+        sweep.sweep_points[2] = {99.0, {0.9, 0.9}};  // beyond the count: an earlier sweep's
+        sweep.band = c.band;
+        const json j = json::parse(json_text(state_to_json(h.state)));
+        EXPECT_EQ(j["sweep_points"], json::parse("[[14.2, 0.125, -0.33333333333333331], "
+                                                 "[14.1, -0.5, 0.25]]"));
+        EXPECT_EQ(j["sweep_points"][0][2].get<double>(), -1.0 / 3.0);
+        EXPECT_EQ(j["band_low_mhz"], c.low);
+        EXPECT_EQ(j["band_high_mhz"], c.high);
+    }
+}
+
 TEST(StateDump, ElementCodesThatNoLetterNamesAreDumpedAsHeld) {
     testing::Harness h;
     h.state.net.element_count = 1;

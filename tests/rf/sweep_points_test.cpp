@@ -70,6 +70,11 @@ TEST(SweepPoints, BandEdgesAreTheOuterCrossingsInterpolatedInSwr) {
          {at_swr(1, 1.5), at_swr(2, 1.5), at_swr(3, 3)},
          std::nullopt,
          2 + 1.0 / 3.0},
+        // Inside at the start, out, and in again: the way in is the crossing after the gap.
+        {"starts inside and comes back",
+         {at_swr(1, 1.5), at_swr(2, 3), at_swr(3, 1), at_swr(4, 1.5)},
+         2.5,
+         1 + 1.0 / 3.0},
         {"ends inside", {at_swr(1, 3), at_swr(2, 1), at_swr(3, 1.5)}, 1.5, std::nullopt},
         {"never inside", {at_swr(1, 3), at_swr(2, 2.01), at_swr(3, 9)}, std::nullopt, std::nullopt},
         {"one point", {at_swr(1, 1)}, std::nullopt, std::nullopt},
@@ -88,6 +93,27 @@ TEST(SweepPoints, BandEdgesAreTheOuterCrossingsInterpolatedInSwr) {
             EXPECT_NEAR(*edges.high_mhz, *c.high, 1e-12);
         }
     }
+}
+
+TEST(SweepPoints, BandIntervalsAreTheRunsInsideTheLimit) {
+    const std::vector<SweepPoint> swept = {at_swr(5, 1.5), at_swr(4, 3), at_swr(3, 1), at_swr(2, 4),
+                                           at_swr(1, 1)};
+    // By rising frequency: 1 in, 2 out, 3 in, 4 out, 5 in.
+    const std::vector<BandInterval> expected = {
+        {1.0, 1.0 + 1.0 / 3.0, false, true},
+        {2.0 + 2.0 / 3.0, 3.5, true, true},
+        {4.0 + 2.0 / 3.0, 5.0, true, false},
+    };
+    const std::vector<BandInterval> runs = band_intervals(swept);
+    ASSERT_EQ(runs.size(), expected.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(runs[i].from_mhz, expected[i].from_mhz, 1e-12);
+        EXPECT_NEAR(runs[i].to_mhz, expected[i].to_mhz, 1e-12);
+        EXPECT_EQ(runs[i].from_crossing, expected[i].from_crossing);
+        EXPECT_EQ(runs[i].to_crossing, expected[i].to_crossing);
+    }
+    EXPECT_TRUE(band_intervals(std::vector<SweepPoint>{at_swr(1, 3), at_swr(2, 5)}).empty());
 }
 
 }  // namespace
