@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "common/complex.h"
+
+// One-port Touchstone files (versions 1 and 2) as a measured load, and the load's Γ at a
+// working frequency.
+namespace kalvero::rf {
+
+// One measured point: the frequency in MHz and Γ at the file's reference resistance.
+struct MeasuredPoint {
+    double freq_mhz = 0.0;
+    Complex gamma{};
+    friend bool operator==(const MeasuredPoint&, const MeasuredPoint&) = default;
+};
+
+// A whole file: its reference resistance and its points, frequencies strictly rising.
+struct MeasuredLoad {
+    double reference_ohm = 50.0;
+    std::vector<MeasuredPoint> points;
+};
+
+// Why a file was refused.
+enum class TouchstoneFault {
+    option_line,      // a field of the option line that is none of the known ones
+    number,           // a data value that is not a finite number, or a point with no Γ
+    point_values,     // a data line without exactly a frequency and one pair of values
+    frequency_order,  // a frequency not above the one before
+    no_data,          // no frequency point at all
+    version,          // [Version] other than 2.x
+    not_one_port,     // [Number of Ports] other than 1, two-port data or noise data
+    keyword,          // a keyword a one-port file cannot hold, or a malformed one
+    missing_keyword,  // [Network Data] before [Number of Ports] or [Number of Frequencies]
+    unexpected_line,  // data outside [Network Data], or anything after [End]
+    reference,        // a reference resistance that is not a positive number
+    frequency_count,  // more or fewer points than [Number of Frequencies] says
+    missing_end,      // a version 2 file that does not end with [End]
+};
+
+struct TouchstoneError {
+    int line = 0;  // 1-based line of the file the fault is on
+    TouchstoneFault fault = TouchstoneFault::number;
+    friend bool operator==(const TouchstoneError&, const TouchstoneError&) = default;
+};
+
+using TouchstoneResult = std::variant<MeasuredLoad, TouchstoneError>;
+
+// The text of a one-port file (any line ends, comments, blank lines).
+[[nodiscard]] TouchstoneResult parse_touchstone(std::string_view text);
+
+// Γ at `from_ohm` renormalised to `to_ohm`: (Γ - ρ) / (1 - ρ Γ), ρ = (to - from) / (to + from).
+[[nodiscard]] Complex renormalise_gamma(Complex gamma, double from_ohm, double to_ohm);
+
+// Where a frequency lies against the file's points.
+enum class LoadRange { inside, below, above };
+
+struct LoadAtFrequency {
+    Complex gamma{};  // normalised to the requested Z0
+    LoadRange range = LoadRange::inside;
+};
+
+// The load at fo_mhz, normalised to z0: Γ interpolated linearly in its real and imaginary
+// parts between the neighbouring points at the file's reference, then renormalised. Outside
+// the file's range the nearest point. `load` must hold at least one point.
+[[nodiscard]] LoadAtFrequency load_at_frequency(const MeasuredLoad& load, double fo_mhz, double z0);
+
+}  // namespace kalvero::rf
