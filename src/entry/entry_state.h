@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/painter.h"
+#include "rf/touchstone.h"
 
 namespace kalvero {
 
@@ -34,6 +35,11 @@ struct StartState {
     double start_phase_deg = 0.0;
     double start_shown_mag = 0.0;
     double start_shown_phase = 0.0;
+
+    // The Touchstone file a measured start follows: its name as typed and its points.
+    std::string start_file;
+    rf::MeasuredLoad start_load;
+    bool range_notice_shown = false;  // row 24 says fo lies outside the file's frequencies
 };
 
 }  // namespace kalvero

@@ -1,6 +1,8 @@
 #include "entry/message_area.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "common/numbers.h"
 #include "state.h"
@@ -104,6 +106,52 @@ double read_number_field(State& s, int row, int column) {
     e.field_text = buffer;
     e.field_value = read_number(buffer);
     return e.field_value;
+}
+
+std::optional<std::string> read_text_field(State& s, int row, int column, int width,
+                                           std::size_t max_length) {
+    constexpr char kEsc = 27;
+    Painter& p = s.painter;
+    std::string text;
+    Blinker blink(s);
+    int cursor = column;
+    // The field shows the end of the text and the cursor block after it.
+    const auto show = [&] {
+        const std::size_t room = static_cast<std::size_t>(std::max(width - 1, 0));
+        const std::string shown = text.size() > room ? text.substr(text.size() - room) : text;
+        p.print_at(row, column, shown + std::string(room + 1 - shown.size(), ' '), kWhite);
+        cursor = column + static_cast<int>(shown.size());
+        p.locate(row, cursor);
+        blink.restart();
+        blink.step();
+    };
+    show();
+    for (;;) {
+        const std::string key = s.platform.poll_key();
+        if (key.empty()) {
+            p.locate(row, cursor);
+            blink.step();
+            continue;
+        }
+        if (key == "\r") break;
+        if (key == std::string(1, kEsc)) {
+            p.print_at(row, column, std::string(static_cast<std::size_t>(width), ' '));
+            return std::nullopt;
+        }
+        if (key == "\b") {
+            if (!text.empty()) text.pop_back();
+        } else if (key.size() == 1 && key[0] >= ' ' && key[0] <= '~') {
+            if (text.size() < max_length) text.push_back(key[0]);
+        } else {
+            continue;
+        }
+        show();
+    }
+    // The text stays, without the cursor block.
+    const std::size_t room = static_cast<std::size_t>(std::max(width, 0));
+    const std::string shown = text.size() > room ? text.substr(text.size() - room) : text;
+    p.print_at(row, column, shown + std::string(room - shown.size(), ' '), kWhite);
+    return text;
 }
 
 std::string wait_for_key(State& s) {

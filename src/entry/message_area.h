@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,12 @@ struct State;
 // The numeric line editor at (row, column) up to entry.field_end_column. Blocks until
 // Enter; sets entry.field_text and entry.field_value and returns the value.
 double read_number_field(State& s, int row, int column);
+
+// A line of text typed at (row, column) in a field `width` cells wide: printable characters,
+// Backspace, Enter takes the text, Esc gives nullopt. A text longer than the field scrolls,
+// its end staying in view; at most `max_length` characters are taken.
+std::optional<std::string> read_text_field(State& s, int row, int column, int width,
+                                           std::size_t max_length);
 
 // Blocking wait for one key (any key, extended keys included); returns it.
 std::string wait_for_key(State& s);

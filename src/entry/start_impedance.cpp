@@ -7,6 +7,7 @@
 #include "chart/readouts.h"
 #include "common/numbers.h"
 #include "entry/element_list.h"
+#include "entry/measured_start.h"
 #include "entry/message_area.h"
 #include "network/recompute.h"
 #include "rf/rf.h"
@@ -192,6 +193,7 @@ void place_start_marker(State& s, Complex gamma) {
 
 void recompute_start_impedance(State& s) {
     const StartMode mode = s.net.start_mode;
+    if (mode == StartMode::measured) return recompute_measured_start(s);
     if (!follows_fo(mode)) return;
     place_start_marker(s, gamma_of_start_entries(s, is_admittance_form(mode)));
 }

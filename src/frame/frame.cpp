@@ -16,6 +16,7 @@
 #include "chart/chart.h"
 #include "chart/readouts.h"
 #include "entry/element_list.h"
+#include "entry/measured_start.h"
 #include "entry/message_area.h"
 #include "entry/start_impedance.h"
 #include "files/network_commands.h"
@@ -31,7 +32,7 @@ namespace kalvero {
 
 namespace {
 
-constexpr char kCtrlG = 7, kCtrlP = 16, kCtrlR = 18, kCtrlS = 19;
+constexpr char kCtrlG = 7, kCtrlP = 16, kCtrlR = 18, kCtrlS = 19, kCtrlT = 20;
 
 // A failing step is abandoned and the program goes on with the next one. Expected
 // conditions (missing files, bad numbers) are handled as values inside the steps; this
@@ -127,6 +128,7 @@ constexpr KeyCommand kKeyCommands[] = {
     {kCtrlP, set_points_per_arc},
     {kCtrlR, load_network},
     {kCtrlS, save_network},
+    {kCtrlT, enter_measured_start},
     {'#', autotune},
     {'T', circle_command},
     {'t', delete_last_circle},

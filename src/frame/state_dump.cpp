@@ -205,6 +205,7 @@ json state_to_json(const State& s) {
     j["start_phase_deg"] = number(st.start_phase_deg);
     j["start_shown_mag"] = number(st.start_shown_mag);
     j["start_shown_phase"] = number(st.start_shown_phase);
+    j["start_file"] = net.start_mode == StartMode::measured ? json(st.start_file) : json(nullptr);
 
     json excluded = json::array();
     for (int slot = 1; slot <= kMaxElements; ++slot)

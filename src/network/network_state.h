@@ -34,6 +34,9 @@ enum class StartMode : int {
     series_inductance = 3,     // R with an inductance in series
     parallel_capacitance = 4,  // G with a capacitance in parallel
     parallel_inductance = 5,   // G with an inductance in parallel
+    // Not among the file's codes: the load of a Touchstone file, followed at fo. A network
+    // file holds such a start as a fixed one (see the network file writer).
+    measured = 6,
 };
 
 // The start point stays where it is when fo changes.
@@ -43,7 +46,8 @@ enum class StartMode : int {
 // The start point is computed again from the typed values when fo changes.
 [[nodiscard]] constexpr bool follows_fo(StartMode m) {
     return m == StartMode::series_capacitance || m == StartMode::series_inductance ||
-           m == StartMode::parallel_capacitance || m == StartMode::parallel_inductance;
+           m == StartMode::parallel_capacitance || m == StartMode::parallel_inductance ||
+           m == StartMode::measured;
 }
 [[nodiscard]] constexpr bool is_admittance_form(StartMode m) {
     return m == StartMode::parallel_capacitance || m == StartMode::parallel_inductance;

@@ -1,0 +1,212 @@
+#include "entry/measured_start.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "entry/message_area.h"
+#include "entry/start_impedance.h"
+#include "state.h"
+
+namespace kalvero {
+namespace {
+
+constexpr int kCaptionRow = 22, kFieldRow = 23, kNoticeRow = 24, kAreaColumn = 60;
+constexpr int kAreaWidth = 21;    // columns 60 to 80
+constexpr int kFieldWidth = 20;   // columns 60 to 79
+constexpr int kNoticeWidth = 20;  // row 24 from column 60
+constexpr std::size_t kMaxNameLength = 1024;
+// A measured one-port of a million points is some 50 MB of text; beyond this a file is not
+// read, so that no file can make the program take unbounded memory.
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
+// The texts of the measured start, code-page-437 bytes, in the order of TouchstoneFault.
+struct MeasuredTexts {
+    std::string_view caption;
+    std::string_view refused_at;  // followed by the line number
+    std::string_view too_large;
+    std::string_view below;
+    std::string_view above;
+    std::string_view faults[13];
+};
+
+constexpr MeasuredTexts kEnglish{
+    "Touchstone file:",
+    "Refused, line ",
+    "File too large",
+    "fo below the file",
+    "fo above the file",
+    {
+        "bad option line",
+        "bad number",
+        "need freq. and pair",
+        "freq. not rising",
+        "no data",
+        "bad [Version]",
+        "not a one-port",
+        "bad keyword",
+        "keyword missing",
+        "unexpected line",
+        "bad reference",
+        "wrong freq. count",
+        "[End] missing",
+    },
+};
+
+constexpr MeasuredTexts kItalian{
+    "File Touchstone:",
+    "Rifiutato, riga ",
+    "File troppo grande",
+    "fo sotto il file",
+    "fo sopra il file",
+    {
+        "riga opzioni errata",
+        "numero errato",
+        "servono f e coppia",
+        "f non crescente",
+        "nessun dato",
+        "[Version] errata",
+        "non \x8a un bipolo",  // code-page-437 "è"
+        "parola chiave errata",
+        "manca parola chiave",
+        "riga inattesa",
+        "riferimento errato",
+        "n. frequenze errato",
+        "manca [End]",
+    },
+};
+
+const MeasuredTexts& texts(const State& s) { return s.language == 'E' ? kEnglish : kItalian; }
+
+// `text` in `width` cells: its end when it is longer (a file name's last part says most),
+// blanks after it when shorter.
+std::string fitted(std::string_view text, int width) {
+    const auto w = static_cast<std::size_t>(width);
+    if (text.size() > w) text = text.substr(text.size() - w);
+    return std::string(text) + std::string(w - text.size(), ' ');
+}
+
+void print_line(State& s, int row, std::string_view text, int width = kAreaWidth) {
+    s.painter.print_at(row, kAreaColumn, fitted(text, width), kWhite);
+}
+
+// A frequency in MHz with at most six significant digits: "1", "14.2", "0.0025", "1e+06".
+std::string short_mhz(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+void show_range_notice(State& s, rf::LoadRange range) {
+    StartState& st = s.start;
+    if (range == rf::LoadRange::inside) {
+        if (st.range_notice_shown) print_line(s, kNoticeRow, "", kNoticeWidth);
+        st.range_notice_shown = false;
+        return;
+    }
+    print_line(s, kNoticeRow, range == rf::LoadRange::below ? texts(s).below : texts(s).above,
+               kNoticeWidth);
+    st.range_notice_shown = true;
+}
+
+}  // namespace
+
+std::variant<rf::MeasuredLoad, MeasuredFileFault> read_measured_file(const std::string& path) {
+    std::error_code ec;
+    // Only a regular file: a directory reads as nothing, and a pipe could wait for ever.
+    if (!std::filesystem::is_regular_file(path, ec)) return MeasuredFileFault{};
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return MeasuredFileFault{};
+    if (size > kMaxFileBytes) return MeasuredFileFault{MeasuredFileFault::Kind::too_large, {}};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return MeasuredFileFault{};
+    std::string bytes;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > kMaxFileBytes)
+            return MeasuredFileFault{MeasuredFileFault::Kind::too_large, {}};
+    }
+    if (in.bad()) return MeasuredFileFault{};
+    rf::TouchstoneResult parsed = rf::parse_touchstone(bytes);
+    if (auto* error = std::get_if<rf::TouchstoneError>(&parsed))
+        return MeasuredFileFault{MeasuredFileFault::Kind::refused, *error};
+    return std::get<rf::MeasuredLoad>(std::move(parsed));
+}
+
+void take_measured_start(State& s, const std::string& path, rf::MeasuredLoad load) {
+    s.start.start_file = path;
+    s.start.start_load = std::move(load);
+    s.net.start_mode = StartMode::measured;
+    recompute_measured_start(s);
+}
+
+void recompute_measured_start(State& s) {
+    const StartState& st = s.start;
+    if (s.net.start_mode != StartMode::measured || st.start_load.points.empty()) return;
+    const rf::LoadAtFrequency at = rf::load_at_frequency(st.start_load, s.net.fo_mhz, s.net.z0);
+    place_start_marker(s, at.gamma);
+    show_range_notice(s, at.range);
+}
+
+void show_measured_caption(State& s) {
+    const rf::MeasuredLoad& load = s.start.start_load;
+    if (load.points.empty()) return;
+    print_line(s, kCaptionRow, s.start.start_file);
+    print_line(s, kFieldRow,
+               "f " + short_mhz(load.points.front().freq_mhz) + "-" +
+                   short_mhz(load.points.back().freq_mhz) + " MHz");
+}
+
+void show_measured_fault(State& s, const MeasuredFileFault& fault) {
+    const MeasuredTexts& t = texts(s);
+    s.platform.beep();
+    clear_message_area(s);
+    switch (fault.kind) {
+        case MeasuredFileFault::Kind::not_found:
+            print_line(s, kCaptionRow, s.texts().txt_file_not_found);
+            break;
+        case MeasuredFileFault::Kind::too_large:
+            print_line(s, kCaptionRow, t.too_large);
+            break;
+        case MeasuredFileFault::Kind::refused: {
+            const auto index = static_cast<std::size_t>(fault.error.fault);
+            print_line(s, kCaptionRow,
+                       std::string(t.refused_at) + std::to_string(fault.error.line));
+            if (index < std::size(t.faults)) print_line(s, kFieldRow, t.faults[index]);
+            break;
+        }
+    }
+}
+
+void enter_measured_start(State& s) {
+    save_message_area(s);
+    clear_status_cell(s);
+    clear_message_area(s);
+    print_line(s, kCaptionRow, texts(s).caption);
+    print_line(s, kNoticeRow, s.texts().txt_esc_prompt, kNoticeWidth);
+    const std::optional<std::string> name =
+        read_text_field(s, kFieldRow, kAreaColumn, kFieldWidth, kMaxNameLength);
+    print_line(s, kNoticeRow, "", kNoticeWidth);
+    s.start.range_notice_shown = false;
+    // Esc, or Enter on an empty field: nothing is asked for and nothing changes.
+    if (!name || name->empty()) {
+        restore_message_area(s);
+        return;
+    }
+    std::variant<rf::MeasuredLoad, MeasuredFileFault> read = read_measured_file(*name);
+    if (auto* fault = std::get_if<MeasuredFileFault>(&read)) {
+        // The start and the network stay as they were; the reason stays in view.
+        show_measured_fault(s, *fault);
+        return;
+    }
+    s.entry.message_area_restore_enabled = true;
+    take_measured_start(s, *name, std::get<rf::MeasuredLoad>(std::move(read)));
+    clear_message_area(s);
+    show_measured_caption(s);
+}
+
+}  // namespace kalvero

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "rf/touchstone.h"
+
+namespace kalvero {
+
+struct State;
+
+// Ctrl-T: a Touchstone one-port file, named in a text field, becomes the start impedance and
+// is followed at fo from then on.
+void enter_measured_start(State& s);
+
+// Why a Touchstone file could not be taken.
+struct MeasuredFileFault {
+    enum class Kind { not_found, too_large, refused } kind = Kind::not_found;
+    rf::TouchstoneError error;  // the line and the reason, when refused
+};
+
+// The file at `path` read and parsed; nothing in the program changes.
+[[nodiscard]] std::variant<rf::MeasuredLoad, MeasuredFileFault> read_measured_file(
+    const std::string& path);
+
+// `load` (read from `path`) becomes the start: start_mode measured, node 0 at fo, the network
+// recomputed from it.
+void take_measured_start(State& s, const std::string& path, rf::MeasuredLoad load);
+
+// Node 0 at the current fo from the measured load (start_mode measured), with the notice on
+// row 24 when fo lies outside the file's frequencies.
+void recompute_measured_start(State& s);
+
+// The message-area lines of a measured start (its file and frequency range), and of a file
+// that could not be taken (why, and where).
+void show_measured_caption(State& s);
+void show_measured_fault(State& s, const MeasuredFileFault& fault);
+
+}  // namespace kalvero
