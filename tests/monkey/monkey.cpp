@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/network_file.h"
 #include "frame/frame.h"
 #include "platform/platform.h"
 #include "state.h"
@@ -179,6 +180,32 @@ class MonkeyPlatform : public Platform {
     std::deque<std::string> recent_;
 };
 
+// Network files the monkey's ctrl-R may find beside its own saves: numbers 1 to 9 hold a
+// signature and then corrupt values (huge, negative, fractional and non-finite counts and
+// codes, lines cut short, random bytes), drawn from the seed.
+void lay_corrupt_network_files(std::uint64_t seed) {
+    constexpr const char* kHostile[] = {"99", "-1",  "2.5", "1e308", "NaN", "-1e308", "1E-320",
+                                        "8",  "0",   "9",   "'",     ",",   "\"",     "1e999",
+                                        "-0", "255", "84",  "48",    "52",  "4.5",    "32767"};
+    Random random{seed ^ 0x5EEDull};
+    for (int n = 1; n <= 9; ++n) {
+        std::ofstream out(std::to_string(n) + ".kvz", std::ios::binary);
+        out << std::string(kFileSignature) << "\r\n";
+        const int lines = n == 9 ? 20 : kNetworkFileLines + random.below(4) - 2;
+        for (int line = 2; line <= lines; ++line) {
+            const int pick = random.below(40);
+            if (pick < 21)
+                out << kHostile[pick];
+            else if (pick < 30)
+                out << ' ' << random.below(10);
+            else if (pick < 34)
+                for (int b = random.below(12); b > 0; --b)
+                    out << static_cast<char>(random.below(256));
+            out << "\r\n";
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,6 +230,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    lay_corrupt_network_files(seed);
     MonkeyPlatform platform(seed, keys);
     platform.recording = !record_path.empty();
     auto s = std::make_unique<State>(platform);
@@ -220,7 +248,10 @@ int main(int argc, char** argv) {
         }
     } catch (const ProgramExit&) {
     }
-    std::filesystem::remove_all(scratch);
+    if (broken)
+        std::fprintf(stderr, "kalvero_monkey: the scratch directory is kept: %s\n", scratch);
+    else
+        std::filesystem::remove_all(scratch);
     if (platform.recording) {
         std::ofstream out(record_path);
         for (const std::string& t : platform.record) out << t << '\n';
