@@ -233,4 +233,23 @@ void show_buffer_full(State& s) {
 
 void clear_status_cell(State& s) { s.painter.print_at(25, 60, " "); }
 
+void show_notice(State& s, Notice kind, std::string_view caption,
+                 std::initializer_list<std::string_view> lines) {
+    constexpr std::size_t kWidth = 19;
+    const auto padded = [](std::string_view text) {
+        std::string line(text.substr(0, kWidth));
+        line.resize(kWidth, ' ');
+        return line;
+    };
+    if (kind == Notice::failed) s.platform.beep();
+    Painter& p = s.painter;
+    p.print_at(22, 60, padded(caption), kind == Notice::failed ? kLightRed : kWhite);
+    int row = 23;
+    for (const std::string_view line : lines) {
+        if (row > 24) break;
+        p.print_at(row++, 60, padded(line), kWhite);
+    }
+    for (; row <= 24; ++row) p.print_at(row, 60, padded(""), kWhite);
+}
+
 }  // namespace kalvero

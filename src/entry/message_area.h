@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,5 +36,12 @@ std::string ask_one_key(State& s, std::string_view question,
 std::string confirm_prompt(State& s);
 void show_buffer_full(State& s);
 void clear_status_cell(State& s);
+
+// A notice in the message area that stays until something prints there: the caption at row
+// 22, column 60, and up to two lines below it, each padded to 19 columns. A failure beeps and
+// shows its caption in light red.
+enum class Notice { done, failed };
+void show_notice(State& s, Notice kind, std::string_view caption,
+                 std::initializer_list<std::string_view> lines);
 
 }  // namespace kalvero

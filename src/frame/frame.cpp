@@ -20,6 +20,7 @@
 #include "entry/message_area.h"
 #include "entry/start_impedance.h"
 #include "files/network_commands.h"
+#include "files/sweep_files.h"
 #include "frame/help.h"
 #include "network/recompute.h"
 #include "network/reference_entry.h"
@@ -32,7 +33,7 @@ namespace kalvero {
 
 namespace {
 
-constexpr char kCtrlG = 7, kCtrlP = 16, kCtrlR = 18, kCtrlS = 19, kCtrlT = 20;
+constexpr char kCtrlG = 7, kCtrlP = 16, kCtrlR = 18, kCtrlS = 19, kCtrlT = 20, kCtrlW = 23;
 
 // A failing step is abandoned and the program goes on with the next one. Expected
 // conditions (missing files, bad numbers) are handled as values inside the steps; this
@@ -129,6 +130,7 @@ constexpr KeyCommand kKeyCommands[] = {
     {kCtrlR, load_network},
     {kCtrlS, save_network},
     {kCtrlT, enter_measured_start},
+    {kCtrlW, write_sweep_files},
     {'#', autotune},
     {'T', circle_command},
     {'t', delete_last_circle},
