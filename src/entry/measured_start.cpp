@@ -30,6 +30,8 @@ struct MeasuredTexts {
     std::string_view too_large;
     std::string_view below;
     std::string_view above;
+    std::string_view file_lost;     // a network load found its Touchstone file missing
+    std::string_view file_refused;  // or no longer a file it can take
     std::string_view faults[13];
 };
 
@@ -39,6 +41,8 @@ constexpr MeasuredTexts kEnglish{
     "File too large",
     "fo below the file",
     "fo above the file",
+    "Touchstone not found",
+    "Touchstone refused",
     {
         "bad option line",
         "bad number",
@@ -62,6 +66,8 @@ constexpr MeasuredTexts kItalian{
     "File troppo grande",
     "fo sotto il file",
     "fo sopra il file",
+    "Touchstone assente",
+    "Touchstone rifiutato",
     {
         "riga opzioni errata",
         "numero errato",
@@ -141,7 +147,6 @@ void take_measured_start(State& s, const std::string& path, rf::MeasuredLoad loa
     s.start.start_file = path;
     s.start.start_load = std::move(load);
     s.net.start_mode = StartMode::measured;
-    recompute_measured_start(s);
 }
 
 void recompute_measured_start(State& s) {
@@ -182,6 +187,14 @@ void show_measured_fault(State& s, const MeasuredFileFault& fault) {
     }
 }
 
+void show_measured_file_lost(State& s, const MeasuredFileFault& fault) {
+    s.platform.beep();
+    const MeasuredTexts& t = texts(s);
+    print_line(s, kNoticeRow,
+               fault.kind == MeasuredFileFault::Kind::not_found ? t.file_lost : t.file_refused,
+               kNoticeWidth);
+}
+
 void enter_measured_start(State& s) {
     save_message_area(s);
     clear_status_cell(s);
@@ -205,6 +218,7 @@ void enter_measured_start(State& s) {
     }
     s.entry.message_area_restore_enabled = true;
     take_measured_start(s, *name, std::get<rf::MeasuredLoad>(std::move(read)));
+    recompute_measured_start(s);
     clear_message_area(s);
     show_measured_caption(s);
 }

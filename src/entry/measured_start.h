@@ -23,8 +23,8 @@ struct MeasuredFileFault {
 [[nodiscard]] std::variant<rf::MeasuredLoad, MeasuredFileFault> read_measured_file(
     const std::string& path);
 
-// `load` (read from `path`) becomes the start: start_mode measured, node 0 at fo, the network
-// recomputed from it.
+// `load` (read from `path`) becomes the start: start_mode measured. Node 0 and the network
+// follow at the next recompute_measured_start (or refresh after a change of fo).
 void take_measured_start(State& s, const std::string& path, rf::MeasuredLoad load);
 
 // Node 0 at the current fo from the measured load (start_mode measured), with the notice on
@@ -35,5 +35,7 @@ void recompute_measured_start(State& s);
 // that could not be taken (why, and where).
 void show_measured_caption(State& s);
 void show_measured_fault(State& s, const MeasuredFileFault& fault);
+// Row 24 after a network load whose Touchstone file could not be taken again.
+void show_measured_file_lost(State& s, const MeasuredFileFault& fault);
 
 }  // namespace kalvero

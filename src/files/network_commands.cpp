@@ -2,11 +2,14 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "chart/chart.h"
 #include "chart/chart_geometry.h"
 #include "common/numbers.h"
 #include "entry/element_list.h"
+#include "entry/measured_start.h"
 #include "entry/message_area.h"
 #include "files/network_file.h"
 #include "files/replace_file.h"
@@ -136,9 +139,26 @@ void show_start_caption(State& s) {
                kWhite);
 }
 
+// A start saved from a Touchstone file (a fixed R + jX, and line 128 naming the file)
+// follows that file again when it can still be taken; otherwise the fixed start stays and
+// row 24 says why.
+void follow_measured_file_again(State& s, const NetworkFileLines& lines,
+                                const std::string& network_path) {
+    if (s.net.start_mode != StartMode::immittance || !s.net.start_set()) return;
+    const std::optional<std::string> path = measured_start_path(lines, network_path);
+    if (!path) return;
+    std::variant<rf::MeasuredLoad, MeasuredFileFault> read = read_measured_file(*path);
+    if (const auto* fault = std::get_if<MeasuredFileFault>(&read))
+        return show_measured_file_lost(s, *fault);
+    take_measured_start(s, *path, std::get<rf::MeasuredLoad>(std::move(read)));
+    clear_message_area(s);
+    show_measured_caption(s);
+}
+
 }  // namespace
 
-void load_working_state(State& s, const NetworkFileLines& lines, int field_end_column) {
+void load_working_state(State& s, const NetworkFileLines& lines, int field_end_column,
+                        const std::string& network_path) {
     reset_for_load(s);
     rebuild_empty_screen(s);
     take_network_file_values(s, lines);
@@ -154,6 +174,7 @@ void load_working_state(State& s, const NetworkFileLines& lines, int field_end_c
     clear_message_box(s);
     show_start_caption(s);
     s.entry.field_end_column = field_end_column;
+    follow_measured_file_again(s, lines, network_path);
     refresh_after_fo_change(s);
     apply_layer_colours(s);
 }
@@ -162,7 +183,7 @@ void save_network(State& s) {
     FileFieldEnd field_end(s);
     if (const std::optional<std::string> name = ask_file_name(s, s.texts().txt_save_caption)) {
         // The old file is replaced only by a complete new one; a failure is said, not hidden.
-        if (!replace_file(*name, network_file_text(s)))
+        if (!replace_file(*name, network_file_text(s) + measured_start_line(s, *name)))
             show_file_notice(s, s.texts().txt_save_failed);
     }
     restore_message_area(s);
@@ -187,7 +208,7 @@ void load_network(State& s) {
     }
     if (!has_file_signature(*lines)) return end_without_loading();
 
-    load_working_state(s, *lines, field_end.kept());
+    load_working_state(s, *lines, field_end.kept(), *name);
 }
 
 }  // namespace kalvero

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "files/network_file.h"
 
 namespace kalvero {
@@ -13,7 +15,9 @@ void load_network(State& s);
 // The load once the file is read and its signature checked: the working state reset as for a
 // new network, the empty screen rebuilt, the file's values taken, the network drawn and its
 // values shown. The input field's end column is `field_end_column` again before fo may be
-// asked for.
-void load_working_state(State& s, const NetworkFileLines& lines, int field_end_column);
+// asked for. A start that followed a Touchstone file (line 128, relative to the directory of
+// `network_path`) follows it again when the file can still be taken.
+void load_working_state(State& s, const NetworkFileLines& lines, int field_end_column,
+                        const std::string& network_path = {});
 
 }  // namespace kalvero

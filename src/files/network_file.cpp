@@ -7,19 +7,24 @@
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
 #include "chart/chart.h"
 #include "common/numbers.h"
+#include "rf/rf.h"
 #include "state.h"
 
 namespace kalvero {
 namespace {
 
 // A network file is 127 short lines. A longer line is kept only this far, and a file is read
-// only this far, so that no file can make the program take unbounded memory or time.
+// only this far, so that no file can make the program take unbounded memory or time. The
+// line after them holds a file name, which may be longer.
 constexpr std::size_t kMaxLineChars = 256;
+constexpr std::size_t kMaxNameLineChars = 4096;
 constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
 constexpr std::string_view kLineEnd = "\r\n";
@@ -211,24 +216,77 @@ void keep_marker_position_usable(NetworkState& net) {
     column[1] = at.im;
 }
 
+// The records of a working state whose start follows a Touchstone file, with that start
+// as the fixed R + jX it has now: a reader of network files finds a start it knows.
+struct FixedStartRecords {
+    NetworkState net;
+    StartState start;
+    CalculatorState calc;
+};
+
+std::unique_ptr<FixedStartRecords> with_fixed_start(const State& s) {
+    auto r = std::make_unique<FixedStartRecords>(FixedStartRecords{s.net, s.start, s.calc});
+    const Complex g = r->net.node_gamma(0);
+    const rf::SeriesParallel v = rf::series_parallel(g, r->net.z0);
+    StartState& st = r->start;
+    r->net.start_mode = StartMode::immittance;
+    st.start_kind = 'I';
+    st.start_unit = 'X';
+    st.start_entry_1 = v.r;
+    st.start_entry_2 = v.x;
+    st.start_shown_1 = nudge_for_display(v.r);
+    st.start_shown_2 = nudge_for_display(v.x);
+    st.start_shown_mag = std::hypot(g.re, g.im);
+    st.start_shown_phase = std::atan2(g.im, g.re) * kDegreesPerRadian;
+    return r;
+}
+
+std::filesystem::path directory_of(const std::string& network_path) {
+    return std::filesystem::path(network_path).parent_path();
+}
+
 }  // namespace
 
 std::string network_file_text(const State& s) {
     Writer w;
     w.text += kFileSignature;
     w.text += kLineEnd;
-    for_each_record(s, w);
+    if (s.net.start_mode == StartMode::measured)
+        for_each_record(*with_fixed_start(s), w);
+    else
+        for_each_record(s, w);
     return w.text;
+}
+
+std::string measured_start_line(const State& s, const std::string& network_path) {
+    if (s.net.start_mode != StartMode::measured) return {};
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path base = fs::absolute(directory_of(network_path), ec).lexically_normal();
+    const fs::path file = fs::absolute(s.start.start_file, ec).lexically_normal();
+    fs::path name = ec ? fs::path(s.start.start_file) : file.lexically_relative(base);
+    if (name.empty()) name = file;
+    return name.generic_string() + std::string(kLineEnd);
+}
+
+std::optional<std::string> measured_start_path(const NetworkFileLines& lines,
+                                               const std::string& network_path) {
+    const auto index = static_cast<std::size_t>(kMeasuredStartLine - 1);
+    if (lines.size() <= index || lines[index].empty()) return std::nullopt;
+    return (directory_of(network_path) / lines[index]).lexically_normal().string();
 }
 
 NetworkFileLines split_network_file(std::string_view bytes) {
     NetworkFileLines lines;
     std::size_t i = 0;
     const std::size_t n = bytes.size() < kMaxFileBytes ? bytes.size() : kMaxFileBytes;
-    while (i < n && lines.size() < static_cast<std::size_t>(kNetworkFileLines)) {
+    while (i < n && lines.size() < static_cast<std::size_t>(kMeasuredStartLine)) {
+        const std::size_t limit = lines.size() < static_cast<std::size_t>(kNetworkFileLines)
+                                      ? kMaxLineChars
+                                      : kMaxNameLineChars;
         std::string line;
         while (i < n && bytes[i] != '\r' && bytes[i] != '\n') {
-            if (line.size() < kMaxLineChars) line.push_back(bytes[i]);
+            if (line.size() < limit) line.push_back(bytes[i]);
             ++i;
         }
         if (i < n && bytes[i] == '\r') ++i;

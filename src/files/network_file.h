@@ -12,10 +12,16 @@ struct State;
 inline constexpr int kNetworkFileLines = 127;
 inline constexpr std::string_view kFileSignature = "P.LANVIRE";
 
-// The working state as the 127 lines of a network file, each ended by CR LF.
+// The working state as the 127 lines of a network file, each ended by CR LF. A start that
+// follows a Touchstone file is written as the fixed R + jX it has at the current fo.
 [[nodiscard]] std::string network_file_text(const State& s);
 
-// The lines of a network file, without their line ends (CR LF, LF or CR); at most 127.
+// The line after the records, written only when the start follows a Touchstone file: that
+// file's name relative to the network file's directory, as it stands up to the line end.
+inline constexpr int kMeasuredStartLine = 128;
+[[nodiscard]] std::string measured_start_line(const State& s, const std::string& network_path);
+
+// The lines of a network file, without their line ends (CR LF, LF or CR); at most 128.
 using NetworkFileLines = std::vector<std::string>;
 [[nodiscard]] NetworkFileLines split_network_file(std::string_view bytes);
 // nullopt when `path` cannot be opened as a regular file for reading.
@@ -27,6 +33,11 @@ using NetworkFileLines = std::vector<std::string>;
 [[nodiscard]] std::string text_line_value(std::string_view line);
 
 [[nodiscard]] bool has_file_signature(const NetworkFileLines& lines);
+
+// The Touchstone file that line 128 of the network file at `network_path` names, as a path
+// from the current directory; nullopt when there is no such line or it is empty.
+[[nodiscard]] std::optional<std::string> measured_start_path(const NetworkFileLines& lines,
+                                                             const std::string& network_path);
 
 // Lines 2 to 127 into the working state. A line the file does not have leaves its value as
 // it was. Every value that becomes a count, a flag, a code or a letter is brought into its

@@ -140,9 +140,10 @@ TEST(NetworkFileReading, LinesEndAtCrLfLfOrCrAndStopAfterTheLastRecord) {
     EXPECT_EQ(split_network_file(""), NetworkFileLines{});
     std::string many;
     for (int i = 1; i <= 200; ++i) many += std::to_string(i) + "\r\n";
+    // The records and the line after them that may name a measured start's file.
     const NetworkFileLines lines = split_network_file(many);
-    ASSERT_EQ(lines.size(), 127u);
-    EXPECT_EQ(lines.back(), "127");
+    ASSERT_EQ(lines.size(), 128u);
+    EXPECT_EQ(lines.back(), "128");
     // An endless line keeps only its beginning, and the next line is still found.
     const NetworkFileLines long_line = split_network_file(std::string(10000, '7') + "\r\n8");
     ASSERT_EQ(long_line.size(), 2u);
