@@ -14,7 +14,7 @@
 #include "files/network_file.h"
 #include "files/replace_file.h"
 #include "frame/frame.h"
-#include "network/recompute.h"
+#include "network/network_reset.h"
 #include "network/reference_entry.h"
 #include "platform/colours.h"
 #include "state.h"
@@ -73,19 +73,9 @@ void show_file_notice(State& s, const std::string& text) {
 
 // The reset of a new network, before the file's values come in.
 void reset_for_load(State& s) {
-    s.analysis.circle.circle_pending = false;
-    s.net.fo_mhz = 1.0;
-    s.entry.message_area_restore_enabled = false;
-    s.net.element_count = 0;
-    s.net.recompute_from = 0;
-    s.net.recompute_to = 0;
-    s.net.readout_at_element = false;
-    s.net.start_mode = StartMode::reflection;
-    for (NodeState& node : s.net.nodes) node.locus_drawn = false;
+    reset_network_state(s);
     s.entry.autotune_excluded.fill(false);
     s.entry.excluded_count = 0;
-    // A recompute still deferred for the old network has nothing left to recompute.
-    cancel_deferred_recompute(s.net);
 }
 
 // The empty chart screen with its side-panel headings.

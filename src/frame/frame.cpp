@@ -22,6 +22,7 @@
 #include "files/network_commands.h"
 #include "files/sweep_files.h"
 #include "frame/help.h"
+#include "network/network_reset.h"
 #include "network/recompute.h"
 #include "network/reference_entry.h"
 #include "network/tuning.h"
@@ -274,19 +275,7 @@ void start_up(State& s) {
 }
 
 void start_new_network(State& s) {
-    step(s, [&] {
-        s.analysis.circle.circle_pending = false;
-        s.net.fo_mhz = 1.0;
-        s.entry.message_area_restore_enabled = false;
-        s.net.element_count = 0;
-        s.net.recompute_from = 0;
-        s.net.recompute_to = 0;
-        s.net.readout_at_element = false;
-        s.net.start_mode = StartMode::reflection;
-        for (NodeState& node : s.net.nodes) node.locus_drawn = false;
-        // A recompute still deferred for the old network has nothing left to recompute.
-        cancel_deferred_recompute(s.net);
-    });
+    step(s, [&] { reset_network_state(s); });
     step(s, [&] {
         s.chart.cursor_x = kCursorHome.x;
         s.chart.cursor_y = kCursorHome.y;
