@@ -41,6 +41,9 @@ struct ToleranceState {
     double tol_n = 0.0;
     double trial_count = 0.0;
     std::array<Element, kMaxElements + 1> element_backup{};  // slots 1..8
+    // The last run's trials, and those of them whose end point had an SWR below 2.
+    int yield_trials = 0;
+    int yield_passed = 0;
 };
 
 // The auto-tuner's target and last cost.

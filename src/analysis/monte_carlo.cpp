@@ -1,10 +1,12 @@
 #include "analysis/monte_carlo.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "analysis/marks.h"
+#include "analysis/yield.h"
 #include "chart/chart.h"
 #include "common/numbers.h"
 #include "common/random.h"
@@ -134,18 +136,23 @@ void monte_carlo(State& s) {
 
     s.painter.print_at(kFieldRow, kAreaColumn, "N=       K=        ");
     sweep.mark_count = 0;
+    tol.yield_trials = 0;
+    tol.yield_passed = 0;
     invert_pixel(s, s.chart.cursor_x, s.chart.cursor_y);
     for (double trial = 1.0; trial <= tol.trial_count; trial += 1.0) {
         s.painter.print_at(kFieldRow, kTrialColumn, plain_number_text(trial));
         s.painter.print_at(kFieldRow, kCountColumn, plain_number_text(sweep.mark_count + 1));
         perturb_network(s);
         recompute_whole_network(s);
+        ++tol.yield_trials;
+        if (trial_passes(net.node_gamma(std::max(count, 0)))) ++tol.yield_passed;
         if (record_end_point(s) == MarkBuffer::full) break;
         if (s.platform.poll_key() == std::string(1, kEsc)) break;
     }
     s.painter.print_at(kHintRow, kAreaColumn, kBlankLine);
     invert_pixel(s, s.chart.cursor_x, s.chart.cursor_y);
     restore_message_area(s);
+    show_yield(s);
 
     net.points_per_arc = s.config.default_points_per_arc;
     for (int k = 1; k <= count; ++k)

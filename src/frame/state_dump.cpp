@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "analysis/sweep.h"
+#include "analysis/yield.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
 #include "state.h"
@@ -244,6 +245,11 @@ json state_to_json(const State& s) {
     j["tol_t_impedance"] = number(tol.tol_t_impedance);
     j["tol_n"] = number(tol.tol_n);
     j["trial_count"] = number(tol.trial_count);
+    j["yield_trials"] = tol.yield_trials;
+    j["yield_passed"] = tol.yield_passed;
+    const std::optional<YieldFigure> yield = yield_figure(tol.yield_passed, tol.yield_trials);
+    j["yield_low"] = yield ? number(yield->low_percent) : json(nullptr);
+    j["yield_high"] = yield ? number(yield->high_percent) : json(nullptr);
 
     const AutotuneState& at = s.analysis.autotune;
     j["autotune_target"] = pair(at.autotune_target.re, at.autotune_target.im);

@@ -225,7 +225,9 @@ TEST(MonteCarlo, TheNominalNetworkComesBackHoweverTheRunEnds) {
         for (int row = 13; row <= 20; ++row)
             EXPECT_EQ(row_text(p.s.screen, row, 60, 80), list[static_cast<std::size_t>(row - 13)]);
         EXPECT_EQ(p.s.painter.get_block({472, 294, 639, 322}).pixels, message_area.pixels);
-        EXPECT_EQ(row_text(p.s.screen, 24, 60, 78), std::string(19, ' '));
+        // The hint is gone; a run with trials leaves its yield there instead.
+        EXPECT_EQ(row_text(p.s.screen, 24, 60, 61), c.marks == 0 ? "  " : "Y:");
+        EXPECT_EQ(row_text(p.s.screen, 24, 60, 78).find("ESC"), std::string::npos);
         erase_marks(p.s);
         EXPECT_EQ(p.chart(), chart);  // the loci, markers and cursor as before, once the dots go
     }
