@@ -134,6 +134,8 @@ void show_start_caption(State& s) {
 // row 24 says why.
 void follow_measured_file_again(State& s, const NetworkFileLines& lines,
                                 const std::string& network_path) {
+    // Without the network file's own path the name cannot be resolved.
+    if (network_path.empty()) return;
     if (s.net.start_mode != StartMode::immittance || !s.net.start_set()) return;
     const std::optional<std::string> path = measured_start_path(lines, network_path);
     if (!path) return;

@@ -16,7 +16,8 @@ void load_network(State& s);
 // new network, the empty screen rebuilt, the file's values taken, the network drawn and its
 // values shown. The input field's end column is `field_end_column` again before fo may be
 // asked for. A start that followed a Touchstone file (line 128, relative to the directory of
-// `network_path`) follows it again when the file can still be taken.
+// `network_path`) follows it again when the file can still be taken; without `network_path`
+// it stays the fixed start the 127 lines hold.
 void load_working_state(State& s, const NetworkFileLines& lines, int field_end_column,
                         const std::string& network_path = {});
 

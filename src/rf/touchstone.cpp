@@ -364,8 +364,10 @@ LoadAtFrequency load_at_frequency(const MeasuredLoad& load, double fo_mhz, doubl
             [](double f, const MeasuredPoint& point) { return f < point.freq_mhz; });
         const auto lo = hi - 1;
         const double t = (fo_mhz - lo->freq_mhz) / (hi->freq_mhz - lo->freq_mhz);
-        gamma = {lo->gamma.re + t * (hi->gamma.re - lo->gamma.re),
-                 lo->gamma.im + t * (hi->gamma.im - lo->gamma.im)};
+        // std::lerp: exact at both points, and no b - a to overflow between values of
+        // opposite sign.
+        gamma = {std::lerp(lo->gamma.re, hi->gamma.re, t),
+                 std::lerp(lo->gamma.im, hi->gamma.im, t)};
     }
     out.gamma = renormalise_gamma(gamma, load.reference_ohm, z0);
     return out;

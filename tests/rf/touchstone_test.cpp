@@ -272,6 +272,13 @@ TEST(Touchstone, TheLoadIsInterpolatedInsideAndHeldAtTheNearestPointOutside) {
     EXPECT_NEAR(mid.gamma.re, expected.re, 1e-15);
     EXPECT_NEAR(mid.gamma.im, expected.im, 1e-15);
 
+    // Values at the ends of the double range are interpolated without overflowing.
+    MeasuredLoad wide;
+    wide.points = {{1.0, {1e308, -1e308}}, {2.0, {-1e308, 1e308}}};
+    const Complex middle = load_at_frequency(wide, 1.5, wide.reference_ohm).gamma;
+    EXPECT_EQ(middle.re, 0.0);
+    EXPECT_EQ(middle.im, 0.0);
+
     // One point stands for every frequency.
     load.points.resize(1);
     EXPECT_EQ(static_cast<int>(load_at_frequency(load, 10.0, 50.0).range),

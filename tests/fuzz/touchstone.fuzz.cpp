@@ -1,0 +1,46 @@
+// The Touchstone reader on any bytes: a file it takes has points of finite, strictly rising
+// frequencies and finite Γ at a positive reference, and the load between and beyond them is
+// at the point the range says.
+#include "rf/touchstone.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <variant>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kalvero::rf;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const TouchstoneResult result = parse_touchstone(text);
+    if (const auto* error = std::get_if<TouchstoneError>(&result)) {
+        if (error->line < 0) std::abort();
+        return 0;
+    }
+    const MeasuredLoad& load = std::get<MeasuredLoad>(result);
+    if (load.points.empty() || !(load.reference_ohm > 0.0) || !std::isfinite(load.reference_ohm))
+        std::abort();
+    for (std::size_t i = 0; i < load.points.size(); ++i) {
+        const MeasuredPoint& p = load.points[i];
+        if (!std::isfinite(p.freq_mhz) || !std::isfinite(p.gamma.re) || !std::isfinite(p.gamma.im))
+            std::abort();
+        if (i > 0 && !(p.freq_mhz > load.points[i - 1].freq_mhz)) std::abort();
+    }
+    const double first = load.points.front().freq_mhz;
+    const double last = load.points.back().freq_mhz;
+    // At the file's own reference every point comes back exactly as it is.
+    for (const MeasuredPoint& p : load.points) {
+        const LoadAtFrequency at = load_at_frequency(load, p.freq_mhz, load.reference_ohm);
+        if (at.range != LoadRange::inside || !(at.gamma == p.gamma)) std::abort();
+    }
+    // Clearly outside, by more than the rounding an end point is allowed.
+    const double below = first - std::fmax(1.0, std::fabs(first) * 1e-6);
+    const double above = last + std::fmax(1.0, std::fabs(last) * 1e-6);
+    if (std::isfinite(below) && load_at_frequency(load, below, 50.0).range != LoadRange::below)
+        std::abort();
+    if (std::isfinite(above) && load_at_frequency(load, above, 50.0).range != LoadRange::above)
+        std::abort();
+    (void)load_at_frequency(load, (first + last) / 2.0, 50.0);
+    return 0;
+}
