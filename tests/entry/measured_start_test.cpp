@@ -192,5 +192,15 @@ TEST(MeasuredStart, AFileThatIsNotTakenChangesNothingAndSaysWhy) {
     }
 }
 
+TEST(MeasuredStart, AFileAboveTheSizeLimitIsNotRead) {
+    TempDir dir;
+    write_file(dir.file("huge.s1p"), kLoadFile);
+    std::filesystem::resize_file(dir.file("huge.s1p"), std::uintmax_t{65} << 20);  // sparse
+    const auto read = read_measured_file(dir.file("huge.s1p"));
+    const auto* fault = std::get_if<MeasuredFileFault>(&read);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->kind, MeasuredFileFault::Kind::too_large);
+}
+
 }  // namespace
 }  // namespace kalvero

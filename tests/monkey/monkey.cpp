@@ -43,7 +43,7 @@ struct Random {
 };
 
 constexpr char kEnter = 13, kEsc = 27, kBackspace = 8;
-constexpr char kCtrlP = 16, kCtrlR = 18, kCtrlS = 19;
+constexpr char kCtrlP = 16, kCtrlR = 18, kCtrlS = 19, kCtrlT = 20;
 
 // What the monkey types, by weight: numbers and Enter for the prompts, the element letters
 // and connections of the editor, tuning keys, every command key, answers and restarts.
@@ -51,7 +51,7 @@ struct KeyGroup {
     int weight;
     std::string_view keys;  // one key is picked from the group
 };
-constexpr char kControlKeys[] = {kCtrlP, kCtrlR, kCtrlS, kEsc, kBackspace, kEnter, 0};
+constexpr char kControlKeys[] = {kCtrlP, kCtrlR, kCtrlS, kCtrlT, kEsc, kBackspace, kEnter, 0};
 constexpr KeyGroup kGroups[] = {
     {24, "0123456789"},
     {4, ".-E"},
@@ -61,7 +61,7 @@ constexpr KeyGroup kGroups[] = {
     {10, "ASDFGHJKZXCVBNM,asdfghjkzxcvbnm;"},
     {6, "LCTMZSP01234 "},
     {8, "#Tt=^POIYWU!/$+-?"},
-    {3, {kControlKeys, 3}},
+    {4, {kControlKeys, 4}},
     {3, "ynhPENDLi<>\\\t "},
     {1, "r"},
     {1, "q"},
