@@ -18,16 +18,10 @@ namespace {
 
 using testing::AnalysisProgram;
 using testing::CurrentDirectory;
+using testing::file_contents;
 using testing::make_lumped;
 using testing::shows_text;
 using testing::TempDir;
-
-std::string contents(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream buf;
-    buf << f.rdbuf();
-    return buf.str();
-}
 
 // The matching L-network swept downwards through 10 MHz at Z0 = 50 ohm.
 struct SweptNetwork : AnalysisProgram {
@@ -50,14 +44,14 @@ TEST(SweepFiles, CtrlWWritesThePointsAsCsvAndTouchstoneUnderANewNumber) {
         p.type("<Ctrl-W>");
         const std::string csv = std::string("kalvero-") + number + ".csv";
         const std::string s1p = std::string("kalvero-") + number + ".s1p";
-        EXPECT_EQ(contents(csv), sweep_csv(points));
-        EXPECT_EQ(contents(s1p), sweep_touchstone(points, 50.0));
+        EXPECT_EQ(file_contents(csv), sweep_csv(points));
+        EXPECT_EQ(file_contents(s1p), sweep_touchstone(points, 50.0));
         EXPECT_TRUE(shows_text(p.s.screen, 22, 60, "Sweep written to:  ", kWhite));
         EXPECT_TRUE(shows_text(p.s.screen, 23, 60, csv + "    ", kWhite));
         EXPECT_TRUE(shows_text(p.s.screen, 24, 60, s1p + "    ", kWhite));
     }
     EXPECT_EQ(p.beeps(), beeps);
-    EXPECT_EQ(contents("kalvero-001.s1p"), "someone else's");
+    EXPECT_EQ(file_contents("kalvero-001.s1p"), "someone else's");
     EXPECT_FALSE(std::filesystem::exists("kalvero-001.csv"));
 }
 

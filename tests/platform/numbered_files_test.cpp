@@ -14,14 +14,8 @@ namespace kalvero {
 namespace {
 
 using testing::CurrentDirectory;
+using testing::file_contents;
 using testing::TempDir;
-
-std::string contents(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream buf;
-    buf << f.rdbuf();
-    return buf.str();
-}
 
 TEST(NumberedFiles, TakeTheFirstNumberNoneOfTheNamesHas) {
     struct Case {
@@ -46,9 +40,9 @@ TEST(NumberedFiles, TakeTheFirstNumberNoneOfTheNamesHas) {
         EXPECT_EQ(files.names, c.expected);
         for (const std::string& name : c.expected) {
             EXPECT_TRUE(std::filesystem::exists(name));
-            EXPECT_EQ(contents(name), "");
+            EXPECT_EQ(file_contents(name), "");
         }
-        for (const std::string& name : c.existing) EXPECT_EQ(contents(name), "kept " + name);
+        for (const std::string& name : c.existing) EXPECT_EQ(file_contents(name), "kept " + name);
         // Exactly the files that were there and the new ones.
         std::size_t count = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))

@@ -13,14 +13,8 @@ namespace kalvero {
 namespace {
 
 using testing::CurrentDirectory;
+using testing::file_contents;
 using testing::TempDir;
-
-std::string contents(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream buf;
-    buf << f.rdbuf();
-    return buf.str();
-}
 
 void print_job(PrinterFile& printer, std::string_view text) {
     // Two writes per job, as a print routine sends its bytes in pieces.
@@ -44,17 +38,17 @@ TEST(PrinterFile, NumberedFilesNeverOverwriteAndSkipTakenNames) {
         print_job(printer, "third");
         EXPECT_TRUE(printer.error().empty()) << printer.error();
     }
-    EXPECT_EQ(contents("kalvero-print-001.prn"), "older job");
-    EXPECT_EQ(contents("kalvero-print-002.prn"), "first");
-    EXPECT_EQ(contents("kalvero-print-003.prn"), "another older job");
-    EXPECT_EQ(contents("kalvero-print-004.prn"), "second\x1b@");
-    EXPECT_EQ(contents("kalvero-print-005.prn"), "third");
+    EXPECT_EQ(file_contents("kalvero-print-001.prn"), "older job");
+    EXPECT_EQ(file_contents("kalvero-print-002.prn"), "first");
+    EXPECT_EQ(file_contents("kalvero-print-003.prn"), "another older job");
+    EXPECT_EQ(file_contents("kalvero-print-004.prn"), "second\x1b@");
+    EXPECT_EQ(file_contents("kalvero-print-005.prn"), "third");
     EXPECT_FALSE(std::filesystem::exists("kalvero-print-006.prn"));
 
     // A second run goes on after the files that are there.
     PrinterFile later;
     print_job(later, "next run");
-    EXPECT_EQ(contents("kalvero-print-006.prn"), "next run");
+    EXPECT_EQ(file_contents("kalvero-print-006.prn"), "next run");
 }
 
 TEST(PrinterFile, NamedFileTakesEveryJobInOrder) {
@@ -69,7 +63,7 @@ TEST(PrinterFile, NamedFileTakesEveryJobInOrder) {
         print_job(printer, "job three");
         EXPECT_TRUE(printer.error().empty());
     }
-    EXPECT_EQ(contents(path), "job one\r\n" + binary + "job three");
+    EXPECT_EQ(file_contents(path), "job one\r\n" + binary + "job three");
 }
 
 TEST(PrinterFile, BytesOfAnUnfinishedJobAreNotLost) {
@@ -80,7 +74,7 @@ TEST(PrinterFile, BytesOfAnUnfinishedJobAreNotLost) {
         const std::uint8_t bytes[] = {'a', 'b', 'c'};
         printer.write(bytes);
     }
-    EXPECT_EQ(contents(path), "abc");
+    EXPECT_EQ(file_contents(path), "abc");
 }
 
 TEST(PrinterFile, UnwritableFileIsReportedAndTheJobDropped) {

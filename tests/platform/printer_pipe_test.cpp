@@ -13,14 +13,8 @@ namespace kalvero {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::file_contents;
 using testing::TempDir;
-
-std::string contents(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream buf;
-    buf << f.rdbuf();
-    return buf.str();
-}
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -51,10 +45,10 @@ TEST(PrinterPipe, EachJobGoesToANewRunOfTheCommand) {
     printer.write(bytes_of("b\n"));
     printer.write(bytes_of("a\n"));
     ASSERT_TRUE(printer.end_job()) << printer.error();
-    EXPECT_EQ(contents(out), "a\nb\n");
+    EXPECT_EQ(file_contents(out), "a\nb\n");
     printer.write(bytes_of("d\nc\n"));
     ASSERT_TRUE(printer.end_job()) << printer.error();
-    EXPECT_EQ(contents(out), "c\nd\n");
+    EXPECT_EQ(file_contents(out), "c\nd\n");
     EXPECT_TRUE(printer.error().empty());
 }
 
@@ -67,7 +61,7 @@ TEST(PrinterPipe, EveryByteValueArrivesUnchangedBeyondThePipesBuffer) {
     printer.write(bytes_of(job.substr(0, 1000)));
     printer.write(bytes_of(job.substr(1000)));
     ASSERT_TRUE(printer.end_job()) << printer.error();
-    EXPECT_TRUE(contents(out) == job);
+    EXPECT_TRUE(file_contents(out) == job);
 }
 
 // Jobs that do not reach the command are lost, each says why, and the sink goes on.

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace kalvero::testing {
@@ -52,5 +54,13 @@ class CurrentDirectory {
   private:
     std::filesystem::path saved_;
 };
+
+// The whole content of the file at `path`, byte for byte ("" when it cannot be read).
+inline std::string file_contents(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream buf;
+    buf << f.rdbuf();
+    return buf.str();
+}
 
 }  // namespace kalvero::testing
