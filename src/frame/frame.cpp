@@ -25,6 +25,7 @@
 #include "network/network_reset.h"
 #include "network/recompute.h"
 #include "network/reference_entry.h"
+#include "network/standard_value_command.h"
 #include "network/tuning.h"
 #include "output/hardcopy.h"
 #include "output/schematic.h"
@@ -34,7 +35,8 @@ namespace kalvero {
 
 namespace {
 
-constexpr char kCtrlG = 7, kCtrlP = 16, kCtrlR = 18, kCtrlS = 19, kCtrlT = 20, kCtrlW = 23;
+constexpr char kCtrlE = 5, kCtrlG = 7, kCtrlP = 16, kCtrlR = 18, kCtrlS = 19, kCtrlT = 20,
+               kCtrlW = 23;
 
 // A failing step is abandoned and the program goes on with the next one. Expected
 // conditions (missing files, bad numbers) are handled as values inside the steps; this
@@ -126,6 +128,7 @@ struct KeyCommand {
 
 // The main-loop keys besides the tuning letters, the frequency keys and "?".
 constexpr KeyCommand kKeyCommands[] = {
+    {kCtrlE, round_to_standard_values},
     {kCtrlG, sweep_plot},
     {kCtrlP, set_points_per_arc},
     {kCtrlR, load_network},

@@ -39,6 +39,7 @@ TextTable english() {
     t.txt_save_failed = "  Cannot save net  ";
     t.txt_confirm_prompt = "Press <Y> to confirm";
     t.txt_autotune_caption = "    Autotuning     ";
+    t.txt_series_caption = "Series 12, 24 or 96";
     return t;
 }
 
@@ -78,6 +79,7 @@ TextTable italian() {
     t.txt_save_failed = "Salvataggio fallito";
     t.txt_confirm_prompt = "<Y> per confermare ";
     t.txt_autotune_caption = "  Autoregolazione  ";
+    t.txt_series_caption = "Serie 12, 24 o 96  ";
     return t;
 }
 

@@ -40,6 +40,7 @@ struct TextTable {
     std::string txt_save_failed;
     std::string txt_confirm_prompt;
     std::string txt_autotune_caption;
+    std::string txt_series_caption;
 };
 
 // 'E' English, anything else Italian ('I').

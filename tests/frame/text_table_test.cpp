@@ -48,11 +48,12 @@ const Entry kEntries[] = {
     KALVERO_TEXT(txt_save_failed, 19),
     KALVERO_TEXT(txt_confirm_prompt, 20),
     KALVERO_TEXT(txt_autotune_caption, 19),
+    KALVERO_TEXT(txt_series_caption, 19),
 };
 #undef KALVERO_TEXT
 
 TEST(TextTable, EveryEnglishTextHasItsPaddedLength) {
-    static_assert(sizeof(kEntries) / sizeof(kEntries[0]) == 34);
+    static_assert(sizeof(kEntries) / sizeof(kEntries[0]) == 35);
     for (const Entry& e : kEntries)
         EXPECT_EQ((text_table('E').*e.text).size(), e.english_length) << e.key;
 }
