@@ -22,12 +22,6 @@ struct Captions {
 constexpr Captions kEnglish{"Sweep written to:", "Sweep not written:"};
 constexpr Captions kItalian{"Sweep scritto in:", "Sweep non scritto:"};
 
-// The reason of a "cannot write NAME: REASON" message.
-std::string_view reason_of(std::string_view error) {
-    const auto colon = error.rfind(": ");
-    return colon == std::string_view::npos ? error : error.substr(colon + 2);
-}
-
 }  // namespace
 
 void write_sweep_files(State& s) {
@@ -39,7 +33,7 @@ void write_sweep_files(State& s) {
     const Captions& caption = s.language == 'E' ? kEnglish : kItalian;
     const NumberedFiles files = create_numbered_files("kalvero", {"csv", "s1p"});
     if (!files.ok()) {
-        show_notice(s, Notice::failed, caption.failed, {reason_of(files.error)});
+        show_notice(s, Notice::failed, caption.failed, {error_reason(files.error)});
         return;
     }
     const std::string& csv = files.names[0];
@@ -50,7 +44,7 @@ void write_sweep_files(State& s) {
         // The names were ours alone; half a pair helps nobody.
         std::remove(csv.c_str());
         std::remove(s1p.c_str());
-        show_notice(s, Notice::failed, caption.failed, {reason_of(written.error)});
+        show_notice(s, Notice::failed, caption.failed, {error_reason(written.error)});
         return;
     }
     show_notice(s, Notice::done, caption.written, {csv, s1p});

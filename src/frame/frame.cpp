@@ -29,6 +29,7 @@
 #include "network/tuning.h"
 #include "output/hardcopy.h"
 #include "output/schematic.h"
+#include "platform/output_result.h"
 #include "state.h"
 
 namespace kalvero {
@@ -213,9 +214,30 @@ void bring_readouts_to_cursor(State& s) {
     run_command(s, [&] { update_cursor_readout(s); });
 }
 
+struct PictureCaptions {
+    std::string_view saved;
+    std::string_view failed;
+};
+constexpr PictureCaptions kPictureEnglish{"Picture saved:", "Picture not saved:"};
+constexpr PictureCaptions kPictureItalian{"Immagine salvata:", "Foto non salvata:"};
+
+// What became of the pictures taken since the last step (F12 in the window, whatever ran).
+void show_picture_notices(State& s) {
+    while (const std::optional<Platform::PictureNotice> notice = s.platform.take_picture_notice()) {
+        const PictureCaptions& caption = s.language == 'E' ? kPictureEnglish : kPictureItalian;
+        run_command(s, [&] {
+            if (notice->error.empty())
+                show_notice(s, Notice::done, caption.saved, {notice->file});
+            else
+                show_notice(s, Notice::failed, caption.failed, {error_reason(notice->error)});
+        });
+    }
+}
+
 }  // namespace
 
 void service_function_keys(State& s) {
+    show_picture_notices(s);
     if (!s.frame.function_keys_bound) {
         // Pressed before the keys were bound: dropped, as a key without a handler is.
         while (s.platform.take_function_key() != 0) {

@@ -110,6 +110,7 @@ std::string usage_text() {
            "  <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del>\n"
            "  <Ctrl-A> ... <Ctrl-Z>   <F1> ... <F10>   <Idle> <Idle:N> (empty polls)\n"
            "  <Shot:PATH> <Text:PATH> <State:PATH>   write a dump at that moment\n"
+           "  <F12>   the window's picture key: the screen to the next kalvero-NNN.png\n"
            "Exit status: 0 after a normal end, 1 when the window cannot be opened or an\n"
            "output cannot be written, 2 for a bad command line or key script.\n"
            "See kalvero(1) for the keys of the program and the files it reads and writes.\n";

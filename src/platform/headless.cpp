@@ -15,7 +15,8 @@ void HeadlessPlatform::append(const std::vector<ScriptItem>& items) {
 
 std::string HeadlessPlatform::poll_key() {
     ++poll_count;
-    // Function keys and outputs are taken by the same poll, which goes on to the next token.
+    // Function keys, outputs and pictures are taken by the same poll, which goes on to the next
+    // token.
     for (;;) {
         if (script_.empty() && reader_) {
             if (std::optional<ScriptItem> item = reader_->next())
@@ -38,6 +39,9 @@ std::string HeadlessPlatform::poll_key() {
                 break;
             case ScriptItem::Kind::output:
                 if (on_output) on_output(item.output, item.path);
+                break;
+            case ScriptItem::Kind::picture:
+                take_picture();
                 break;
         }
     }

@@ -54,6 +54,11 @@ struct NamedItem {
 
 NamedItem named_item(std::string_view name) {
     if (auto it = named_keys().find(name); it != named_keys().end()) return {key_item(it->second)};
+    if (name == "F12") {
+        ScriptItem item;
+        item.kind = ScriptItem::Kind::picture;
+        return {item};
+    }
     if (name.size() >= 2 && name[0] == 'F' && name.size() <= 3) {
         long n = 0;
         if (!parse_count(name.substr(1), n) || n < 1 || n > 10) return {{}, "unknown key name"};

@@ -12,7 +12,7 @@ enum class OutputKind { screenshot, text, state };
 
 // One step of a key script, taken by the poll that reaches it.
 struct ScriptItem {
-    enum class Kind { key, idle, function_key, output };
+    enum class Kind { key, idle, function_key, output, picture };  // picture: F12
     Kind kind = Kind::key;
     std::string key;       // key: "", one character, or "\0" + scan code
     long idle_polls = 1;   // idle: this many empty polls

@@ -17,6 +17,12 @@ struct [[nodiscard]] OutputResult {
     explicit operator bool() const { return ok; }
 };
 
+// The reason of a "cannot write NAME: REASON" message, short enough for the message area.
+[[nodiscard]] inline std::string_view error_reason(std::string_view error) {
+    const auto colon = error.rfind(": ");
+    return colon == std::string_view::npos ? error : error.substr(colon + 2);
+}
+
 // `text` as the whole content of the file at `path`, byte for byte.
 OutputResult write_text_file(const std::string& path, std::string_view text);
 

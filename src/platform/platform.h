@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -71,6 +73,16 @@ class Platform {
     virtual void printer_write(std::span<const std::uint8_t> bytes) = 0;
     virtual bool end_print_job() = 0;
 
+    // F12: the screen as it is at this moment into kalvero-NNN.png in the current directory,
+    // a number no picture has yet. Called by the front end at the press, whatever the program
+    // is doing; the result waits for the frame, which shows it between its steps.
+    void take_picture();
+    struct PictureNotice {
+        std::string file;   // the picture written, or the one that could not be
+        std::string error;  // empty when written
+    };
+    [[nodiscard]] std::optional<PictureNotice> take_picture_notice();
+
   protected:
     virtual void do_beep() = 0;
     virtual void do_wait_seconds(int seconds) = 0;
@@ -78,6 +90,7 @@ class Platform {
   private:
     std::uint64_t beep_count_ = 0;
     std::uint64_t waited_seconds_ = 0;
+    std::deque<PictureNotice> picture_notices_;
 };
 
 }  // namespace kalvero

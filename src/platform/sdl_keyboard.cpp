@@ -124,6 +124,11 @@ void SdlKeyboard::key_down(const SDL_KeyboardEvent& k, std::int64_t now_ms) {
         if (!is_repeat) function_keys_.push_back(f);
         return;
     }
+    if (k.keysym.scancode == SDL_SCANCODE_F12) {
+        // Not a key of the program: the window takes a picture of the screen.
+        if (!is_repeat) ++picture_presses_;
+        return;
+    }
     if (own_repeat_ && is_repeat) {
         // This repeat's text, if any, follows at once; a held Shift has none.
         drop_next_text_ = !is_modifier(k.keysym.scancode);
@@ -188,6 +193,12 @@ std::string SdlKeyboard::take_key() {
     std::string key = std::move(keys_.front());
     keys_.pop_front();
     return key;
+}
+
+bool SdlKeyboard::take_picture_press() {
+    if (picture_presses_ == 0) return false;
+    --picture_presses_;
+    return true;
 }
 
 int SdlKeyboard::take_function_key() {

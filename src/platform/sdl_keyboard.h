@@ -37,12 +37,15 @@ class SdlKeyboard {
     [[nodiscard]] std::string take_key();
     // The oldest function key pressed (1..10) and not yet taken, or 0.
     [[nodiscard]] int take_function_key();
+    // True once for every press of F12 (the picture key) since the last call.
+    [[nodiscard]] bool take_picture_press();
 
   private:
     void queue_key(std::string key, bool is_repeat);
 
     std::deque<std::string> keys_;
     std::deque<int> function_keys_;
+    int picture_presses_ = 0;
 
     // Our own repeat when a rate code was set; otherwise the system's repeat as SDL sends it.
     bool own_repeat_ = false;

@@ -123,6 +123,8 @@ void SdlPlatform::service(bool force_pump) {
         while (SDL_PollEvent(&e)) handle(e);
     }
     if (quit_) throw ProgramExit{0};
+    // The picture shows the screen at the press, whatever command is running.
+    while (keyboard_.take_picture_press()) take_picture();
     keyboard_.queue_due_repeats(now_ms());
     present_if_due();
     sound_.close_when_quiet(now_ms());

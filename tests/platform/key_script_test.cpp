@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+
 #include "platform/headless.h"
+#include "platform/png_file.h"
+#include "support/temp_dir.h"
 
 namespace kalvero {
 namespace {
@@ -61,6 +66,37 @@ TEST(KeyScript, IdleFunctionKeysAndOutputs) {
     EXPECT_EQ(items[2].path, "a.png");
     EXPECT_EQ(items[3].output, OutputKind::state);
     EXPECT_EQ(items[4].idle_polls, 1);
+}
+
+TEST(HeadlessPlatform, F12TakesAPictureOfTheScreenAtThatPollAndTheKeysGoOn) {
+    testing::TempDir dir;
+    testing::CurrentDirectory cd(dir.path());
+    HeadlessPlatform p(parse_ok("a<F12>b <F12><F12>"), 0);
+    p.screen().set_pixel(5, 7, 9);
+    EXPECT_EQ(p.poll_key(), "a");
+    EXPECT_EQ(p.poll_key(), "b");  // the first picture is taken on the way
+    p.screen().set_pixel(5, 7, 3);
+    EXPECT_THROW((void)p.poll_key(), ProgramExit);  // two more, then the script is used up
+    struct Picture {
+        const char* name;
+        std::uint8_t colour;
+    };
+    for (const Picture& expected : {Picture{"kalvero-001.png", 9}, Picture{"kalvero-002.png", 3},
+                                    Picture{"kalvero-003.png", 3}}) {
+        SCOPED_TRACE(expected.name);
+        const std::optional<Platform::PictureNotice> notice = p.take_picture_notice();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->file, expected.name);
+        EXPECT_EQ(notice->error, "");
+        const PngReadResult png = read_png_rgb(expected.name);
+        ASSERT_TRUE(png.ok()) << png.error;
+        ASSERT_EQ(png.image.width, Screen::kWidth);
+        const Rgb want = p.screen().index_rgb(expected.colour);
+        const Rgb got = png.image.at(5, 7);
+        EXPECT_EQ((std::array<int, 3>{got.r, got.g, got.b}),
+                  (std::array<int, 3>{want.r, want.g, want.b}));
+    }
+    EXPECT_FALSE(p.take_picture_notice());
 }
 
 TEST(HeadlessPlatform, IdleGivesThatManyEmptyPollsAndALongOneCostsNoMemory) {

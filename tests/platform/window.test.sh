@@ -5,7 +5,8 @@
 #     the state dump and the screenshot;
 #  2. the window shows the screen letterboxed at 4:3 in three window shapes;
 #  3. a quit request from outside (what closing the window sends) ends the program at once;
-#  4. a repeat rate from kvz.cfg replaces the system's key repeat for a held key.
+#  4. a repeat rate from kvz.cfg replaces the system's key repeat for a held key;
+#  5. F12 writes the screen as kalvero-001.png, then kalvero-002.png, and says so.
 # usage: window.test.sh path-to-kalvero source-dir
 set -u
 
@@ -154,5 +155,33 @@ MOVES=$("$PY" -c 'import json,sys; print(173 - json.load(open(sys.argv[1]))["cur
 echo "window.test: rate code 31, Up held 1 s: $MOVES cursor moves"
 [ "$MOVES" -ge 2 ] && [ "$MOVES" -le 4 ] ||
     fail "holding Up for 1 s at rate code 31 moved the cursor $MOVES times (want 3)"
+
+# 5. F12 twice at the first network: two pictures, numbered; the second shows the notice
+# of the first. A quit request then writes the text dump.
+RUN="$WORK/picture"
+start_program "$RUN" --text shot.txt
+type_keys E
+type_keys x
+type_keys 50
+press Return
+type_keys 14
+press Return
+press F12
+press F12
+kill -TERM "$APP_PID"
+wait_for_exit 10
+[ "$RC" -eq 0 ] || fail "the picture session ended with exit status $RC"
+for n in 001 002; do
+    "$PY" - "$RUN/kalvero-$n.png" <<'EOF' || fail "kalvero-$n.png is not a 640 x 350 picture"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+assert data[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", data[16:24]) == (640, 350)
+EOF
+done
+[ -e "$RUN/kalvero-003.png" ] && fail "two presses of F12 wrote a third picture"
+ROW23=$(sed -n 23p "$RUN/shot.txt")
+[[ "$ROW23" == *"kalvero-002.png"* ]] || fail "row 23 does not name the picture: '$ROW23'"
+cmp -s "$RUN/kalvero-001.png" "$RUN/kalvero-002.png" &&
+    fail "the second picture does not show the notice of the first"
 
 echo "window.test: passed"
