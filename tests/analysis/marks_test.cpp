@@ -112,7 +112,9 @@ TEST(RecordEndPoint, WarnsNearTheLimitAndReportsTheStoreFullAtTheLast) {
         EXPECT_EQ(p.beeps() - beeps, c.beeps);
         const bool full = c.result == MarkBuffer::full;
         EXPECT_EQ(p.h.platform.waited_seconds() - waited, full ? 2u : 0u);
-        if (full) EXPECT_TRUE(testing::shows_text(p.s.screen, 23, 60, "    Buffer full    ", 12));
+        if (full) {
+            EXPECT_TRUE(testing::shows_text(p.s.screen, 23, 60, "    Buffer full    ", 12));
+        }
     }
 }
 

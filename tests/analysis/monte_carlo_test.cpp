@@ -215,8 +215,11 @@ TEST(MonteCarlo, TheNominalNetworkComesBackHoweverTheRunEnds) {
         const Complex end = p.s.net.end_gamma;
 
         ASSERT_TRUE(p.command(monte_carlo, c.script));
-        if (c.marks >= 0) EXPECT_EQ(p.s.analysis.sweep.mark_count, c.marks);
-        if (c.marks < 0) EXPECT_GT(p.s.analysis.sweep.mark_count, 1);
+        if (c.marks >= 0) {
+            EXPECT_EQ(p.s.analysis.sweep.mark_count, c.marks);
+        } else {
+            EXPECT_GT(p.s.analysis.sweep.mark_count, 1);
+        }
         EXPECT_EQ(nominal_elements(p), nominal);
         EXPECT_EQ(p.s.net.end_gamma.re, end.re);
         EXPECT_EQ(p.s.net.end_gamma.im, end.im);

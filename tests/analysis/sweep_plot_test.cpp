@@ -86,7 +86,9 @@ TEST(SweepPlot, WithoutASweptPointItOnlyBeeps) {
     for (const std::string sweep : {"", "20 <Enter> 10 <Enter> 1 <Enter>"}) {
         SCOPED_TRACE(sweep);
         AnalysisProgram p({make_lumped('L', 'S', 0.2387)});
-        if (!sweep.empty()) ASSERT_TRUE(p.command(frequency_sweep, sweep));
+        if (!sweep.empty()) {
+            ASSERT_TRUE(p.command(frequency_sweep, sweep));
+        }
         const auto before = every_pixel(p.s.screen);
         const auto beeps = p.beeps();
         ASSERT_TRUE(p.command(sweep_plot, "x"));

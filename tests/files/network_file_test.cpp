@@ -171,7 +171,7 @@ void fill_every_field(State& s) {
     n.recompute_from = 2;
     n.recompute_to = 3;
     n.readout_at_element = true;
-    s.start = {'A', 'C', 0.02, 150.0, 0.0201, 150.5, 0.0, 0.0, 0.123456789012345, -33.25};
+    s.start = {'A', 'C', 0.02, 150.0, 0.0201, 150.5, 0.0, 0.0, 0.123456789012345, -33.25, {}, {}};
     n.nodes[0] = {0.1 / 3.0, -2.0 / 7.0, true};
     n.locus_store[0][0] = 241.73;
     n.locus_store[0][1] = 222.1;

@@ -93,7 +93,8 @@ void expect_up_to_date(const State& s) {
     ASSERT_GE(net.element_count, 1);
     std::array<Complex, kElementSlots> fresh{};
     const rf::Conditions conditions{net.z0, net.fo_mhz, net.light_speed};
-    rf::ladder_end_gamma(net.elements, net.element_count, net.node_gamma(0), conditions, fresh);
+    (void)rf::ladder_end_gamma(net.elements, net.element_count, net.node_gamma(0), conditions,
+                               fresh);
     const int n = rf::arc_point_count(net.drawn_points_per_arc);
     for (int i = 1; i <= net.element_count; ++i) {
         SCOPED_TRACE("node " + std::to_string(i));
