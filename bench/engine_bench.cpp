@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "../tests/support/elements.h"
@@ -53,6 +54,7 @@ void BM_RecomputeNetwork(benchmark::State& bench) {
     net.recompute_to = 8;
     recompute_network(s);  // first drawing; every timed pass erases and redraws
     std::size_t pass = 0;
+    const std::uint64_t changes_before = s.screen.change_count();
     for (auto _ : bench) {
         net.elements[1].value = values[++pass % 2];
         net.recompute_from = 1;
@@ -62,6 +64,11 @@ void BM_RecomputeNetwork(benchmark::State& bench) {
     bench.counters["points"] =
         benchmark::Counter(800.0 * static_cast<double>(bench.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Pixel writes per pass (the locus inversions, and the end marker's), of 1,600 inversions
+    // an erase and a redraw of 800 points would make.
+    bench.counters["changes"] =
+        benchmark::Counter(static_cast<double>(s.screen.change_count() - changes_before) /
+                           static_cast<double>(bench.iterations()));
 }
 BENCHMARK(BM_RecomputeNetwork);
 

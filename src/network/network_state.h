@@ -11,12 +11,14 @@ namespace kalvero {
 inline constexpr int kNodeSlots = 21;   // nodes 0..20
 inline constexpr int kLocusRows = 211;  // rows 0..210: point p at rows 2p and 2p+1
 
-// A plotted locus point as the whole viewport pixel it was rounded to.
+// A plotted locus point as the whole viewport pixel it was rounded to. Eight bytes with no
+// padding: a redraw writes and compares it as one word.
 struct LocusPixel {
     std::int16_t x = 0;
     std::int16_t y = 0;
-    bool plotted = false;
+    std::uint32_t plotted = 0;  // 1: a pixel; 0: none (not finite or beyond 16 bits)
 };
+static_assert(sizeof(LocusPixel) == 8);
 
 struct NodeState {
     double gamma_re = 0.0;

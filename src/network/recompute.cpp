@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 
 #include "chart/locus.h"
+#include "rf/arc.h"
 #include "rf/rf.h"
 #include "state.h"
 
@@ -23,26 +25,22 @@ void recompute_network(State& s) {
     const int first = std::max(net.recompute_from, 1);
     const int last = std::min({net.recompute_to, net.element_count, kMaxElements});
 
+    const rf::ArcFractions fractions = rf::arc_fractions(n);
     for (int i = first; i <= last; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         NodeState& node = net.nodes[slot];
-        if (!node.locus_drawn)
-            node.locus_drawn = true;
-        else
-            erase_element_locus(s, i);
+        const bool on_screen = node.locus_drawn;
+        node.locus_drawn = true;
 
         const rf::ElementStep step = rf::make_element_step(net.elements[slot], conditions);
         const rf::PreparedStep prepared =
             rf::prepare_step(step, rf::nudge_node_input(net.node_gamma(i - 1)));
         // The whole locus first, then the plotting: the points do not depend on one another,
         // and their arithmetic overlaps best with no drawing call between them.
-        std::array<Complex, kMaxPointsPerArc + 1> points{};  // points[p], p = 1..n
-        for (int p = 1; p <= n; ++p) {
-            const double t = static_cast<double>(p) / n;  // 1/N .. 1
-            points[static_cast<std::size_t>(p)] = rf::step_gamma(prepared, t);
-        }
-        for (int p = 1; p <= n; ++p) plot_locus_point(s, i, p, points[static_cast<std::size_t>(p)]);
-        const Complex g = points[static_cast<std::size_t>(n)];
+        std::array<Complex, kMaxPointsPerArc> points{};  // points[p - 1], p = 1..n
+        rf::arc_gammas(prepared, fractions, points);
+        redraw_element_locus(s, i, std::span(points).first(static_cast<std::size_t>(n)), on_screen);
+        const Complex g = points[static_cast<std::size_t>(n - 1)];
         node.gamma_re = g.re;
         node.gamma_im = g.im;
         net.end_gamma = g;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
+#include <vector>
 
 #include "network/network_fixture.h"
 
@@ -76,7 +79,11 @@ TEST(Locus, UnplottablePointsAreSkippedByPlotAndEraseAlike) {
     const Complex points[] = {{nan, 0.0},  {0.0, inf}, {1e6, 0.0},
                               {-3.0, 0.5}, {0.2, 0.2}, {1.5, 0.0}};
     int p = 0;
-    for (const Complex& g : points) plot_locus_point(f.state(), 1, ++p, g);
+    for (const Complex& g : points) {
+        plot_locus_point(f.state(), 1, ++p, g);
+        // The first four have no pixel on the screen: nothing changes.
+        if (p == 4) EXPECT_EQ(snapshot(f.screen()), before);
+    }
     // Γ = 1.5 lies off the chart circle but on the screen (over the side panel): inverted.
     EXPECT_EQ(at(f.screen(), 582, 173), before[174 * 640 + 583] ^ 15);
     erase_element_locus(f.state(), 1);
@@ -111,6 +118,100 @@ TEST(Locus, EraseAtTheLastRecomputedElementTakesTheNewPointCount) {
     erase_element_locus(f.state(), 2);
     EXPECT_EQ(f.net().drawn_points_per_arc, 30.0);
 }
+
+// A locus of n points along a circle arc around `centre`, turned by `turn` radians.
+std::vector<Complex> arc_points(int n, Complex centre, double radius, double turn) {
+    std::vector<Complex> g;
+    for (int p = 1; p <= n; ++p) {
+        const double a = turn + 0.02 * p;
+        g.push_back({centre.re + radius * std::cos(a), centre.im + radius * std::sin(a)});
+    }
+    return g;
+}
+
+struct RedrawCase {
+    const char* what;
+    std::vector<Complex> before;  // the locus on the screen (none: not drawn)
+    std::vector<Complex> after;
+    bool on_screen = true;      // the old locus is on the screen, to be taken away
+    bool last_element = false;  // element 1 is recompute_to
+};
+
+void PrintTo(const RedrawCase& c, std::ostream* os) { *os << c.what; }
+
+class LocusRedraw : public ::testing::TestWithParam<RedrawCase> {};
+
+// The redraw leaves the same screen and store as erasing the locus and plotting every point.
+TEST_P(LocusRedraw, IsTheEraseAndPlotOfEveryPoint) {
+    const RedrawCase& c = GetParam();
+    NetworkFixture by_points({0.3, -0.2}, 20.0);
+    NetworkFixture redrawn({0.3, -0.2}, 20.0);
+    for (NetworkFixture* f : {&by_points, &redrawn}) {
+        int p = 0;
+        for (const Complex& g : c.before) plot_locus_point(f->state(), 1, ++p, g);
+        f->net().points_per_arc = 37.0;
+        f->net().recompute_to = c.last_element ? 1 : 5;
+    }
+    const auto drawn_before = snapshot(redrawn.screen());
+
+    if (c.on_screen) erase_element_locus(by_points.state(), 1);
+    int p = 0;
+    for (const Complex& g : c.after) plot_locus_point(by_points.state(), 1, ++p, g);
+    redraw_element_locus(redrawn.state(), 1, c.after, c.on_screen);
+
+    EXPECT_EQ(snapshot(redrawn.screen()), snapshot(by_points.screen()));
+    const NetworkState& a = redrawn.net();
+    const NetworkState& b = by_points.net();
+    EXPECT_EQ(a.locus_points_drawn[1], b.locus_points_drawn[1]);
+    for (int row = 1; row <= b.locus_points_drawn[1]; ++row) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.locus_pixels[1][row]),
+                  std::bit_cast<std::uint64_t>(b.locus_pixels[1][row]))
+            << "row " << row;
+        for (const int k : {2 * row, 2 * row + 1})  // bit for bit, not-a-number included
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(a.locus_store[1][k]),
+                      std::bit_cast<std::uint64_t>(b.locus_store[1][k]))
+                << "row " << row;
+    }
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.end_pixel.re),
+              std::bit_cast<std::uint64_t>(b.end_pixel.re));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.end_pixel.im),
+              std::bit_cast<std::uint64_t>(b.end_pixel.im));
+    EXPECT_EQ(a.drawn_points_per_arc, b.drawn_points_per_arc);
+    // And erasing it afterwards gives back the screen from before the old locus.
+    if (c.on_screen) {
+        erase_element_locus(redrawn.state(), 1);
+        redraw_element_locus(redrawn.state(), 1, c.before, false);
+        EXPECT_EQ(snapshot(redrawn.screen()), drawn_before);
+    }
+}
+
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Loci, LocusRedraw,
+    ::testing::Values(
+        RedrawCase{"the same locus again", arc_points(20, {0.1, 0.1}, 0.5, 0.0),
+                   arc_points(20, {0.1, 0.1}, 0.5, 0.0)},
+        RedrawCase{"moved by less than a pixel here and there",
+                   arc_points(20, {0.1, 0.1}, 0.5, 0.0), arc_points(20, {0.1, 0.1}, 0.5, 0.003)},
+        RedrawCase{"moved everywhere", arc_points(20, {0.1, 0.1}, 0.5, 0.0),
+                   arc_points(20, {-0.2, 0.1}, 0.4, 1.0)},
+        RedrawCase{"more points than before", arc_points(20, {0.1, 0.1}, 0.5, 0.0),
+                   arc_points(50, {0.1, 0.1}, 0.5, 0.0)},
+        RedrawCase{"fewer points than before", arc_points(50, {0.1, 0.1}, 0.5, 0.0),
+                   arc_points(7, {0.1, 0.1}, 0.5, 0.0), true, true},
+        RedrawCase{"a hundred points", arc_points(100, {0.0, 0.0}, 0.9, 0.0),
+                   arc_points(100, {0.0, 0.0}, 0.9, 0.01), true, true},
+        RedrawCase{"points on one pixel, then apart", std::vector<Complex>(9, Complex{0.25, 0.25}),
+                   arc_points(9, {0.25, 0.25}, 0.01, 0.0)},
+        RedrawCase{"points that come and go off the chart",
+                   {{kNan, 0.0}, {0.2, 0.2}, {1e6, 0.0}, {1.5, 0.0}, {-3.0, 0.5}},
+                   {{0.2, 0.2}, {kNan, kNan}, {1.5, 0.0}, {0.0, -1e300}, {0.3, 0.3}}},
+        RedrawCase{"not on the screen: nothing to take away", arc_points(20, {0.1, 0.1}, 0.5, 0.0),
+                   arc_points(20, {0.1, 0.1}, 0.5, 0.003), false},
+        RedrawCase{"not on the screen, at the last element", arc_points(20, {0.1, 0.1}, 0.5, 0.0),
+                   arc_points(20, {0.1, 0.1}, 0.5, 0.003), false, true},
+        RedrawCase{"no points at all", arc_points(20, {0.1, 0.1}, 0.5, 0.0), {}}));
 
 }  // namespace
 }  // namespace kalvero::testing

@@ -5,8 +5,12 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <random>
+#include <vector>
 
 #include "network/network_fixture.h"
+#include "support/random_ladder.h"
 
 namespace kalvero::testing {
 namespace {
@@ -87,6 +91,44 @@ TEST(Recompute, FractionalPointCountEndsOnTheFullElement) {
     const Complex full =
         rf::ladder_end_gamma(n.elements, 1, n.node_gamma(0), {n.z0, n.fo_mhz, n.light_speed});
     EXPECT_EQ(n.node_gamma(1), full);
+}
+
+// The loci as the straightforward evaluation draws them: step_gamma at t = p / N for every
+// point of every element, plotted one at a time, and the end marker.
+std::vector<std::uint8_t> drawn_step_by_step(const RandomLadder& r, double n) {
+    NetworkFixture f(r.start, n);
+    f.net().fo_mhz = r.fo_mhz;
+    const NetworkState& net = f.net();
+    const rf::Conditions c{net.z0, net.fo_mhz, net.light_speed};
+    std::array<Complex, kElementSlots> nodes{};
+    (void)rf::ladder_end_gamma(r.elements, r.count, r.start, c, nodes);
+    const int count = rf::arc_point_count(n);
+    for (int i = 1; i <= r.count; ++i) {
+        const rf::ElementStep step =
+            rf::make_element_step(r.elements[static_cast<std::size_t>(i)], c);
+        const rf::PreparedStep prepared =
+            rf::prepare_step(step, rf::nudge_node_input(nodes[static_cast<std::size_t>(i - 1)]));
+        for (int p = 1; p <= count; ++p)
+            plot_locus_point(f.state(), i, p,
+                             rf::step_gamma(prepared, static_cast<double>(p) / count));
+    }
+    toggle_end_marker(f.state());
+    return snapshot(f.screen());
+}
+
+TEST(Recompute, RandomLaddersAreDrawnOnTheSamePixelsAsStepByStep) {
+    std::mt19937 rng(3);
+    for (int trial = 0; trial < 60; ++trial) {
+        const RandomLadder r = random_ladder(rng);
+        for (const double n : {100.0, 37.0}) {
+            NetworkFixture f(r.start, n);
+            f.net().fo_mhz = r.fo_mhz;
+            for (int i = 1; i <= r.count; ++i) f.add(r.elements[static_cast<std::size_t>(i)]);
+            f.recompute();
+            f.recompute();  // a redraw over the first drawing
+            EXPECT_EQ(snapshot(f.screen()), drawn_step_by_step(r, n)) << trial << ", N = " << n;
+        }
+    }
 }
 
 TEST(Recompute, NoElementsDrawsNothing) {
