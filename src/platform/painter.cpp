@@ -34,6 +34,10 @@ void Painter::draw(int screen_x, int screen_y, std::uint8_t index) {
 
 void Painter::fill_visible(const Rect& v, std::uint8_t index) {
     if (v.empty()) return;
+    if (state_.mode == DrawMode::copy) {
+        screen_.fill(v, index);
+        return;
+    }
     for (int y = v.y0; y <= v.y1; ++y)
         for (int x = v.x0; x <= v.x1; ++x) draw(x, y, index);
 }
@@ -83,12 +87,7 @@ void Painter::box(const Rect& r, std::uint8_t index) {
 
 void Painter::fill_box(const Rect& r, std::uint8_t index) { fill_visible(visible(r), index); }
 
-void Painter::clear_clip() {
-    const Rect v = state_.clip.intersected(kScreenRect);
-    if (v.empty()) return;
-    for (int y = v.y0; y <= v.y1; ++y)
-        for (int x = v.x0; x <= v.x1; ++x) screen_.set_pixel(x, y, 0);
-}
+void Painter::clear_clip() { screen_.fill(state_.clip, 0); }
 
 Block Painter::get_block(const Rect& r) const {
     Block block;

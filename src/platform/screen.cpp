@@ -1,5 +1,6 @@
 #include "platform/screen.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -26,6 +27,17 @@ std::uint8_t Screen::pixel(int x, int y) const {
 void Screen::set_pixel(int x, int y, std::uint8_t index) {
     if (!contains(x, y)) return;
     pixels_[static_cast<std::size_t>(y) * kWidth + x] = index & 15;
+    ++changes_;
+}
+
+void Screen::fill(const Rect& r, std::uint8_t index) {
+    const Rect v = r.intersected(kScreenRect);
+    if (v.empty()) return;
+    const auto width = static_cast<std::size_t>(v.width());
+    for (int y = v.y0; y <= v.y1; ++y) {
+        const auto start = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * kWidth + v.x0;
+        std::fill_n(start, width, static_cast<std::uint8_t>(index & 15));
+    }
     ++changes_;
 }
 

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/geometry.h"
+
 namespace kalvero {
 
 struct Rgb {
@@ -37,6 +39,9 @@ class Screen {
     // Pixels outside the screen read as 0 and ignore writes.
     [[nodiscard]] std::uint8_t pixel(int x, int y) const;
     void set_pixel(int x, int y, std::uint8_t index);
+    // set_pixel at every pixel of `r` (corners included) that lies on the screen, a row at a
+    // time: the start-up clears the whole screen, and the viewport for every sprite it makes.
+    void fill(const Rect& r, std::uint8_t index);
     // The one place where colour indices are combined by exclusive-or. Inline: every locus
     // point drawn or erased comes here.
     void xor_pixel(int x, int y, std::uint8_t mask) {

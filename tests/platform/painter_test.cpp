@@ -256,6 +256,42 @@ TEST(Painter, TextInItsOwnColourKeepsTheDrawingColour) {
     EXPECT_TRUE(testing::shows_text(screen, 3, 7, "d", 11));
 }
 
+TEST(Screen, FillSetsEveryPixelOfTheRectangleThatIsOnTheScreen) {
+    struct Case {
+        const char* what;
+        Rect rect;
+        Rect lit;
+    };
+    const Case cases[] = {
+        {"one pixel", {5, 7, 5, 7}, {5, 7, 5, 7}},
+        {"the whole screen", kScreenRect, kScreenRect},
+        {"beyond every edge", {-10, -10, 900, 900}, kScreenRect},
+        {"over the right edge", {630, 340, 700, 360}, {630, 340, 639, 349}},
+        {"off the screen", {640, 0, 700, 10}, {}},
+        {"empty", {20, 20, 19, 30}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen screen;
+        const auto changes = screen.change_count();
+        screen.fill(c.rect, 0x1B);  // only the low four bits are a colour index
+        EXPECT_TRUE(lights_exactly(screen, c.lit, 11));
+        EXPECT_EQ(screen.change_count() > changes, !c.lit.empty());
+    }
+}
+
+TEST(Painter, ClearClipClearsTheClipOnly) {
+    Screen screen;
+    Painter p(screen);
+    p.fill_box(kScreenRect, 5);
+    p.use_chart_viewport();
+    p.clear_clip();
+    for (const Point q :
+         {Point{0, 0}, Point{1, 1}, Point{470, 348}, Point{471, 200}, Point{200, 349}})
+        EXPECT_EQ(screen.pixel(q.x, q.y), kChartViewportRect.contains(q.x, q.y) ? 0 : 5)
+            << q.x << "," << q.y;
+}
+
 TEST(Screen, EgaColoursAndPaletteLimits) {
     EXPECT_EQ(Screen::ega_to_rgb(20).r, 170);  // brown: red + secondary green
     EXPECT_EQ(Screen::ega_to_rgb(20).g, 85);
