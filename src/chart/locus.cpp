@@ -17,15 +17,16 @@ namespace {
 
 [[nodiscard]] bool element_column(int element) { return element >= 1 && element < kElementSlots; }
 
-// Whether round_to_int16(v) has a value: exactly the v in [-32768.5, 32767.5), never NaN.
-[[nodiscard]] bool rounds_into_int16(double v) { return v >= -32768.5 && v < 32767.5; }
-
-// The low 16 bits of v taken to the nearest whole number, halves to even, for v in the 16-bit
-// range: v + 1.5 x 2^52 has no fraction bits left, and the low bits of its significand are the
-// whole number in two's complement. The same rounding as rint (a library call), in one add.
-[[nodiscard]] std::uint64_t rounded_low_bits(double v) {
+// v taken to the nearest whole number n, halves to even, as rint does, and offset: n + 32768,
+// which is below 65536 exactly when v rounds into the 16-bit range, that is, exactly for the v
+// in [-32768.5, 32767.5) where round_to_int16 has a value. Adding 1.5 x 2^52 leaves no fraction
+// bits, and the significand then holds 2^51 + n; for a v far outside the range, infinite or not a
+// number the offset is far beyond 65536 as well. One add where rint is a library call and the range
+// four compares.
+[[nodiscard]] std::uint64_t offset_rounded(double v) {
     constexpr double kShift = 0x1.8p52;
-    return std::bit_cast<std::uint64_t>(v + kShift) & 0xFFFF;
+    constexpr std::uint64_t kLowest = std::bit_cast<std::uint64_t>(kShift) - 32768;
+    return std::bit_cast<std::uint64_t>(v + kShift) - kLowest;
 }
 
 static_assert(std::endian::native == std::endian::little, "a LocusPixel word has x in bits 0-15");
@@ -34,21 +35,24 @@ static_assert(std::endian::native == std::endian::little, "a LocusPixel word has
 // plotted flag at 32), rounded as round_to_int16 rounds. A coordinate that is not finite or
 // not a 16-bit number gives no pixel (the word 0); a pixel off the screen is skipped later by
 // the screen. Taken without a branch: the points of a locus come and go off the chart
-// unpredictably, and whatever bits a coordinate with no 16-bit value gives are masked away.
+// unpredictably.
 [[nodiscard]] std::uint64_t nearest_pixel(double x, double y) {
-    const std::uint64_t plotted = rounds_into_int16(x) & rounds_into_int16(y);
+    const std::uint64_t ox = offset_rounded(x);
+    const std::uint64_t oy = offset_rounded(y);
+    const std::uint64_t plotted = (ox < 65536) & (oy < 65536);
+    // n + 32768 with its top bit turned over is n in 16-bit two's complement.
     const std::uint64_t w =
-        rounded_low_bits(x) | rounded_low_bits(y) << 16 | std::uint64_t{1} << 32;
+        ((ox ^ 0x8000) & 0xFFFF) | ((oy ^ 0x8000) & 0xFFFF) << 16 | std::uint64_t{1} << 32;
     return w & (0 - plotted);
 }
 
 [[nodiscard]] std::uint64_t word(LocusPixel p) { return std::bit_cast<std::uint64_t>(p); }
 
 // invert_pixel for a locus pixel, written out here where every locus point drawn or erased
-// comes (a call into another file per point costs as much as the rest of the drawing): mask 15
-// at the screen pixel one right and one down, none off the screen. A 16-bit viewport pixel
+// comes, and always inlined (a call per point costs as much as the rest of the drawing): mask
+// 15 at the screen pixel one right and one down, none off the screen. A 16-bit viewport pixel
 // moved to screen coordinates cannot overflow.
-void invert_locus_pixel(State& s, LocusPixel p) {
+[[gnu::always_inline]] inline void invert_locus_pixel(State& s, LocusPixel p) {
     if (p.plotted) s.screen.xor_pixel(p.x + kViewportOrigin.x, p.y + kViewportOrigin.y, 15);
 }
 
@@ -105,25 +109,27 @@ void redraw_element_locus(State& s, int element, std::span<const Complex> gammas
     const int new_count = std::min(static_cast<int>(gammas.size()), kMaxPointsPerArc);
     auto& pixels = net.locus_pixels[slot];
     auto& column = net.locus_store[slot];
-    // The old pixels as words, row p at old[p]; rows the old locus did not reach hold none.
-    std::array<std::uint64_t, kMaxPointsPerArc + 1> old{};
-    for (int p = 1; p <= old_count; ++p)
-        old[static_cast<std::size_t>(p)] = word(pixels[static_cast<std::size_t>(p)]);
-    // The new points stored and rounded, with no drawing in between.
+    // The new points stored and rounded, with no drawing in between, and the old pixel of
+    // each row kept as a word (none where the old locus did not reach).
+    std::array<std::uint64_t, kMaxPointsPerArc + 1> old;  // rows 1..new_count
     for (int p = 1; p <= new_count; ++p) {
         const auto row = static_cast<std::size_t>(p);
+        old[row] = p <= old_count ? word(pixels[row]) : 0;
         const Complex v = gamma_to_viewport(gammas[row - 1]);
         column[2 * row] = v.re;
         column[2 * row + 1] = v.im;
         pixels[row] = std::bit_cast<LocusPixel>(nearest_pixel(v.re, v.im));
     }
-    for (int p = 1; p <= std::max(old_count, new_count); ++p) {
+    for (int p = 1; p <= new_count; ++p) {
         const auto row = static_cast<std::size_t>(p);
-        const std::uint64_t now = p <= new_count ? word(pixels[row]) : 0;
+        const std::uint64_t now = word(pixels[row]);
         if (now == old[row]) continue;
         invert_locus_pixel(s, std::bit_cast<LocusPixel>(old[row]));
         invert_locus_pixel(s, std::bit_cast<LocusPixel>(now));
     }
+    // Old points beyond the new count are taken away.
+    for (int p = new_count + 1; p <= old_count; ++p)
+        invert_locus_pixel(s, pixels[static_cast<std::size_t>(p)]);
     if (erase || new_count > 0) net.locus_points_drawn[slot] = new_count;
     if (new_count > 0) {
         const auto last = static_cast<std::size_t>(new_count);

@@ -37,7 +37,7 @@ void recompute_network(State& s) {
             rf::prepare_step(step, rf::nudge_node_input(net.node_gamma(i - 1)));
         // The whole locus first, then the plotting: the points do not depend on one another,
         // and their arithmetic overlaps best with no drawing call between them.
-        std::array<Complex, kMaxPointsPerArc> points{};  // points[p - 1], p = 1..n
+        std::array<Complex, kMaxPointsPerArc> points;  // points[p - 1], p = 1..n, all written
         rf::arc_gammas(prepared, fractions, points);
         redraw_element_locus(s, i, std::span(points).first(static_cast<std::size_t>(n)), on_screen);
         const Complex g = points[static_cast<std::size_t>(n - 1)];
