@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <vector>
 
+#include "common/numbers.h"
 #include "network/network_fixture.h"
 
 namespace kalvero::testing {
@@ -117,6 +119,35 @@ TEST(Locus, EraseAtTheLastRecomputedElementTakesTheNewPointCount) {
     EXPECT_EQ(f.net().drawn_points_per_arc, 20.0);
     erase_element_locus(f.state(), 2);
     EXPECT_EQ(f.net().drawn_points_per_arc, 30.0);
+}
+
+// The pixel kept for every point is round_to_int16 of its stored coordinates, halves to even and
+// the edges of the 16-bit range included.
+TEST(Locus, StoredPixelIsTheRoundedStoredCoordinate) {
+    NetworkFixture f;
+    std::vector<Complex> gammas;
+    for (const double x : {0.5, 1.5, 2.5, -0.5, -1.5, 233.5, 470.5, 32767.5, 32767.4999, -32768.5,
+                           -32768.5001, 32766.5, -32767.5, 1e9, -1e9})
+        for (const double nudge : {0.0, 1e-9, -1e-9})
+            gammas.push_back({(x + nudge - kChartCentre.x) / kChartRadiusX, 0.25});
+    const double y_edge = (32767.5 - kChartCentre.y) / -kChartRadiusY;
+    gammas.push_back({0.0, y_edge});
+    gammas.push_back({0.1, std::numeric_limits<double>::quiet_NaN()});
+    ASSERT_LE(gammas.size(), static_cast<std::size_t>(kMaxPointsPerArc));
+    redraw_element_locus(f.state(), 1, gammas, false);
+    const NetworkState& n = f.net();
+    for (std::size_t row = 1; row <= gammas.size(); ++row) {
+        const double x = n.locus_store[1][2 * row];
+        const double y = n.locus_store[1][2 * row + 1];
+        const std::optional<int> px = round_to_int16(x);
+        const std::optional<int> py = round_to_int16(y);
+        const LocusPixel pixel = n.locus_pixels[1][row];
+        EXPECT_EQ(pixel.plotted, px && py ? 1u : 0u) << x << "," << y;
+        if (px && py) {
+            EXPECT_EQ(pixel.x, *px) << x;
+            EXPECT_EQ(pixel.y, *py) << y;
+        }
+    }
 }
 
 // A locus of n points along a circle arc around `centre`, turned by `turn` radians.
