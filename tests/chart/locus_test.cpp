@@ -84,7 +84,9 @@ TEST(Locus, UnplottablePointsAreSkippedByPlotAndEraseAlike) {
     for (const Complex& g : points) {
         plot_locus_point(f.state(), 1, ++p, g);
         // The first four have no pixel on the screen: nothing changes.
-        if (p == 4) EXPECT_EQ(snapshot(f.screen()), before);
+        if (p == 4) {
+            EXPECT_EQ(snapshot(f.screen()), before);
+        }
     }
     // Γ = 1.5 lies off the chart circle but on the screen (over the side panel): inverted.
     EXPECT_EQ(at(f.screen(), 582, 173), before[174 * 640 + 583] ^ 15);
