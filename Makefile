@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the build, the program and the tests need.
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux \
-            nlohmann-json3-dev libgtest-dev libbenchmark-dev xvfb xdotool python3 \
+            nlohmann-json3-dev libcli11-dev libgtest-dev libbenchmark-dev xvfb xdotool python3 \
             python3-numpy python3-scikit-rf clang-format clang libclang-rt-14-dev \
             dpkg-dev fakeroot file lintian man-db
 

@@ -12,6 +12,9 @@
 #include <variant>
 #include <vector>
 
+#include "files/sweep_export.h"
+#include "frame/config.h"
+#include "frame/engine_commands.h"
 #include "frame/frame.h"
 #include "frame/program_outputs.h"
 #include "platform/command_line.h"
@@ -122,6 +125,44 @@ int run_window(const CommandLine& cl) {
     return ok ? kExitOk : kExitFailure;
 }
 
+// All of `text` to standard output; false when it cannot be written.
+bool print_all(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+           std::fflush(stdout) == 0;
+}
+
+// kalvero eval and kalvero sweep: the engine on the network file, no window. The speed of
+// light comes from kvz.cfg of the current directory, as for the program itself.
+int run_engine(const CommandLine& cl) {
+    Config config;
+    read_configuration_file(config);
+    std::variant<FileNetwork, std::string> read = read_file_network(cl.network_path, config);
+    if (const auto* error = std::get_if<std::string>(&read)) {
+        complain(*error);
+        return kExitUsage;
+    }
+    const auto network = std::make_unique<FileNetwork>(std::get<FileNetwork>(std::move(read)));
+    std::string text;
+    if (cl.subcommand == Subcommand::eval) {
+        std::string error;
+        text = eval_report(*network, error);
+        if (!error.empty()) {
+            complain(cl.network_path + ": " + error);
+            return kExitUsage;
+        }
+    } else {
+        const std::vector<rf::SweepPoint> points = sweep_file_network(*network, cl.sweep);
+        text = cl.sweep_format == SweepFormat::s1p ? sweep_touchstone(points, network->net.z0)
+                                                   : sweep_csv(points);
+    }
+    if (!network->notice.empty()) complain(network->notice);
+    if (!print_all(text)) {
+        complain("cannot write to the standard output");
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,5 +181,6 @@ int main(int argc, char** argv) {
         std::printf("kalvero %s\n", KALVERO_VERSION);
         return kExitOk;
     }
+    if (cl.subcommand != Subcommand::none) return run_engine(cl);
     return cl.headless ? run_headless(cl) : run_window(cl);
 }

@@ -11,6 +11,7 @@
 #include "entry/message_area.h"
 #include "network/recompute.h"
 #include "rf/rf.h"
+#include "rf/touchstone.h"
 #include "state.h"
 
 namespace kalvero {
@@ -41,21 +42,23 @@ Complex admittance_gamma(double g_s, double b_s, double z0) {
     return rf::y_to_gamma({g_s * z0, b_s * z0});
 }
 
-// Node 0 of the typed start entries at the current fo (modes 1 to 5).
-Complex gamma_of_start_entries(const State& s, bool admittance) {
-    const NetworkState& net = s.net;
-    const StartState& st = s.start;
+// Node 0 of the typed start entries at `fo_mhz` (modes 1 to 5).
+Complex gamma_of_start_entries(const StartState& st, bool admittance, double z0, double fo_mhz) {
     const double second = st.start_entry_2;
     if (admittance) {
         double b = second;
-        if (st.start_unit == 'C') b = capacitor_susceptance(net.fo_mhz, second);
-        if (st.start_unit == 'L') b = inductor_susceptance(net.fo_mhz, second);
-        return admittance_gamma(st.start_entry_1, b, net.z0);
+        if (st.start_unit == 'C') b = capacitor_susceptance(fo_mhz, second);
+        if (st.start_unit == 'L') b = inductor_susceptance(fo_mhz, second);
+        return admittance_gamma(st.start_entry_1, b, z0);
     }
     double x = second;
-    if (st.start_unit == 'C') x = capacitor_reactance(net.fo_mhz, second);
-    if (st.start_unit == 'L') x = inductor_reactance(net.fo_mhz, second);
-    return impedance_gamma(st.start_entry_1, x, net.z0);
+    if (st.start_unit == 'C') x = capacitor_reactance(fo_mhz, second);
+    if (st.start_unit == 'L') x = inductor_reactance(fo_mhz, second);
+    return impedance_gamma(st.start_entry_1, x, z0);
+}
+
+Complex gamma_of_start_entries(const State& s, bool admittance) {
+    return gamma_of_start_entries(s.start, admittance, s.net.z0, s.net.fo_mhz);
 }
 
 // XORs the start marker box with its top-left corner at the stored position minus one
@@ -189,6 +192,15 @@ void place_start_marker(State& s, Complex gamma) {
     recompute_whole_network(s);
     s.net.readout_gamma = s.net.node_gamma(0);
     move_readout_to_cursor(s);
+}
+
+Complex start_gamma_at(const NetworkState& net, const StartState& st, double fo_mhz) {
+    const StartMode mode = net.start_mode;
+    if (mode == StartMode::measured && !st.start_load.points.empty())
+        return rf::load_at_frequency(st.start_load, fo_mhz, net.z0).gamma;
+    if (follows_fo(mode) && mode != StartMode::measured)
+        return gamma_of_start_entries(st, is_admittance_form(mode), net.z0, fo_mhz);
+    return net.node_gamma(0);
 }
 
 void recompute_start_impedance(State& s) {

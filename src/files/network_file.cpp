@@ -343,4 +343,12 @@ void take_network_file_values(State& s, const NetworkFileLines& lines) {
     keep_marker_position_usable(s.net);
 }
 
+NetworkFileValues network_file_values(const NetworkFileLines& lines) {
+    NetworkFileValues values;
+    Reader r(lines);
+    for_each_record(values, r);
+    keep_marker_position_usable(values.net);
+    return values;
+}
+
 }  // namespace kalvero

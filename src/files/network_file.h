@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "calculator/calculator_state.h"
+#include "entry/entry_state.h"
+#include "network/network_state.h"
+
 namespace kalvero {
 
 struct State;
@@ -43,5 +47,14 @@ using NetworkFileLines = std::vector<std::string>;
 // it was. Every value that becomes a count, a flag, a code or a letter is brought into its
 // range first, so that no file can put the state out of bounds.
 void take_network_file_values(State& s, const NetworkFileLines& lines);
+
+// What lines 2 to 127 hold, read without a running program: the values a load takes, over a
+// fresh network (no elements, no start, Z0 0, fo 1), brought into range alike.
+struct NetworkFileValues {
+    NetworkState net;
+    StartState start;
+    CalculatorState calc;
+};
+[[nodiscard]] NetworkFileValues network_file_values(const NetworkFileLines& lines);
 
 }  // namespace kalvero

@@ -103,16 +103,20 @@ void parse_configuration(std::string_view text, Config& c) {
     apply_configuration_limits(c);
 }
 
-void read_configuration(State& s) {
+void read_configuration_file(Config& config) {
     std::ifstream in("kvz.cfg", std::ios::binary);
     if (in) {
         std::string text(kMaxConfigBytes, '\0');
         in.read(text.data(), static_cast<std::streamsize>(text.size()));
         text.resize(static_cast<std::size_t>(in.gcount()));
-        parse_configuration(text, s.config);
+        parse_configuration(text, config);
     } else {
-        apply_configuration_limits(s.config);
+        apply_configuration_limits(config);
     }
+}
+
+void read_configuration(State& s) {
+    read_configuration_file(s.config);
     s.net.light_speed = s.config.light_speed;
 }
 

@@ -22,5 +22,8 @@ struct Config {
 void parse_configuration(std::string_view text, Config& config);
 // Applies the limits alone (also used when there is no file).
 void apply_configuration_limits(Config& config);
+// kvz.cfg of the current directory over the defaults in `config`; the limits alone when there
+// is no such file.
+void read_configuration_file(Config& config);
 
 }  // namespace kalvero

@@ -8,6 +8,33 @@
 
 namespace kalvero {
 
+// What the command line asks for besides the program itself: the engine on a network file.
+enum class Subcommand {
+    none,   // the window, or the headless run
+    eval,   // the node table and the read-outs of the network end
+    sweep,  // the network input over a range of frequencies
+};
+
+enum class SweepFormat { csv, s1p };
+
+// The frequencies of a sweep, in MHz: from, from + step, ... up to `to` included, each one
+// computed as from + k step. A point that misses `to` by rounding alone (1e-9 of a step)
+// still counts.
+struct SweepRange {
+    double from_mhz = 0.0;
+    double to_mhz = 0.0;
+    double step_mhz = 0.0;
+
+    // The number of points; meaningful for a range the command line has accepted.
+    [[nodiscard]] long point_count() const;
+    [[nodiscard]] double frequency(long k) const {
+        return from_mhz + static_cast<double>(k) * step_mhz;
+    }
+};
+
+// The most points one sweep may have: a larger request is refused before anything is done.
+inline constexpr long kMaxSweepPoints = 1'000'000;
+
 // What the command line asks for. Output paths are empty when not asked for.
 struct CommandLine {
     bool headless = false;
@@ -18,7 +45,12 @@ struct CommandLine {
     std::string screenshot_path;           // --screenshot FILE.png
     std::string text_path;                 // --text FILE
     std::string state_path;                // --state FILE.json
-    std::string printer_path;              // --printer FILE or --printer '|COMMAND'
+    std::string printer_path;              // --printer FILE
+
+    Subcommand subcommand = Subcommand::none;
+    std::string network_path;  // eval, sweep: NET.kvz
+    SweepRange sweep;          // sweep: --from, --to, --step
+    SweepFormat sweep_format = SweepFormat::csv;
 };
 
 struct CommandLineError {

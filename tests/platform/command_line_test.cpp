@@ -55,6 +55,44 @@ TEST(CommandLine, GoodArguments) {
              c.headless = true;
              c.keys_text = "--help";
          })},
+        {{"--headless", "--keys-text=", "--text=eval"}, with([](CommandLine& c) {
+             c.headless = true;
+             c.keys_text = "";
+             c.text_path = "eval";
+         })},
+        {{"--headless", "--keys-text", "eval"}, with([](CommandLine& c) {
+             c.headless = true;
+             c.keys_text = "eval";
+         })},
+        // The engine on a network file.
+        {{"eval", "net.kvz"}, with([](CommandLine& c) {
+             c.subcommand = Subcommand::eval;
+             c.network_path = "net.kvz";
+         })},
+        {{"eval", "--", "-odd.kvz"}, with([](CommandLine& c) {
+             c.subcommand = Subcommand::eval;
+             c.network_path = "-odd.kvz";
+         })},
+        {{"sweep", "n.kvz", "--from", "1", "--to=30", "--step", "0.5"}, with([](CommandLine& c) {
+             c.subcommand = Subcommand::sweep;
+             c.network_path = "n.kvz";
+             c.sweep = {1.0, 30.0, 0.5};
+         })},
+        {{"sweep", "--step=-2.5", "--format", "s1p", "--from", "+30", "n.kvz", "--to", "1e-3"},
+         with([](CommandLine& c) {
+             c.subcommand = Subcommand::sweep;
+             c.network_path = "n.kvz";
+             c.sweep = {30.0, 1e-3, -2.5};
+             c.sweep_format = SweepFormat::s1p;
+         })},
+        {{"sweep", "n.kvz", "--from", "14", "--to", "14", "--step", "1", "--format=csv"},
+         with([](CommandLine& c) {
+             c.subcommand = Subcommand::sweep;
+             c.network_path = "n.kvz";
+             c.sweep = {14.0, 14.0, 1.0};
+         })},
+        // Help wins over anything else, in a subcommand too.
+        {{"sweep", "--help"}, with([](CommandLine& c) { c.help = true; })},
     };
     for (const Case& c : cases) {
         auto r = parse(c.args);
@@ -72,6 +110,12 @@ TEST(CommandLine, GoodArguments) {
         EXPECT_EQ(got.text_path, c.want.text_path) << joined;
         EXPECT_EQ(got.state_path, c.want.state_path) << joined;
         EXPECT_EQ(got.printer_path, c.want.printer_path) << joined;
+        EXPECT_EQ(got.subcommand, c.want.subcommand) << joined;
+        EXPECT_EQ(got.network_path, c.want.network_path) << joined;
+        EXPECT_EQ(got.sweep.from_mhz, c.want.sweep.from_mhz) << joined;
+        EXPECT_EQ(got.sweep.to_mhz, c.want.sweep.to_mhz) << joined;
+        EXPECT_EQ(got.sweep.step_mhz, c.want.sweep.step_mhz) << joined;
+        EXPECT_EQ(got.sweep_format, c.want.sweep_format) << joined;
     }
 }
 
@@ -92,6 +136,8 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
         {{"--text", "a", "--text", "b"}, "--text given twice"},
         {{"--headless", "--headless"}, "--headless given twice"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--headless="}, "--headless takes no value"},
+        {{"--version="}, "--version takes no value"},
         {{"--keys", "run.keys"}, "need --headless"},
         {{"--keys-text", "q"}, "need --headless"},
         {{"--headless", "--keys", "a", "--keys-text", "b"}, "either --keys or --keys-text"},
@@ -109,13 +155,46 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
     }
 }
 
+// The points of a sweep: from + k step up to the stop frequency, which a point missing it by
+// rounding alone still reaches; none for a range the step does not walk.
+TEST(CommandLine, SweepRangePoints) {
+    struct Case {
+        SweepRange range;
+        long points;
+        double last;
+    };
+    const Case cases[] = {
+        {{1.0, 30.0, 0.5}, 59, 30.0},
+        {{30.0, 1.0, -0.5}, 59, 1.0},
+        {{1.0, 1.3, 0.1}, 4, 1.0 + 3 * 0.1},  // 0.3 / 0.1 is 2.9999999999999996
+        {{1.0, 1.35, 0.1}, 4, 1.0 + 3 * 0.1},
+        {{14.2, 14.2, 1.0}, 1, 14.2},
+        {{14.2, 14.2, -1.0}, 1, 14.2},
+        {{1.0, 100000.0, 1.0}, 100000, 100000.0},
+        {{1.0, 2.0, 0.0}, 0, 0.0},
+        {{1.0, 2.0, -1.0}, 0, 0.0},
+        {{2.0, 1.0, 1.0}, 0, 0.0},
+        {{1.0, 1e300, 1.0}, kMaxSweepPoints + 1, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.range.from_mhz << " to " << c.range.to_mhz << " by " << c.range.step_mhz);
+        EXPECT_EQ(c.range.point_count(), c.points);
+        if (c.points > 0 && c.points <= kMaxSweepPoints) {
+            EXPECT_EQ(c.range.frequency(0), c.range.from_mhz);
+            EXPECT_EQ(c.range.frequency(c.points - 1), c.last);
+        }
+    }
+}
+
 TEST(CommandLine, UsageListsEveryOption) {
     const std::string usage = usage_text();
     for (const char* option : {"--headless", "--keys ", "--keys-text", "--screenshot", "--text",
-                               "--state", "--printer", "--help", "--version"})
+                               "--state", "--printer", "--help", "--version", "eval NET.kvz",
+                               "sweep NET.kvz", "--from", "--to", "--step", "--format csv|s1p"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
-    for (const char* token : {"<Enter>", "<Esc>", "<Lt>", "<Del>", "<Ctrl-A>", "<F10>", "<Idle:N>",
-                              "<Shot:PATH>", "<Text:PATH>", "<State:PATH>"})
+    for (const char* token : {"<Enter>", "<Esc>", "<Lt>", "<Del>", "<Ctrl-A>", "<F10>", "<F12>",
+                              "<Idle:N>", "<Shot:PATH>", "<Text:PATH>", "<State:PATH>"})
         EXPECT_NE(usage.find(token), std::string::npos) << token;
     // One screen: at most 24 lines of at most 80 columns.
     int lines = 0;

@@ -1,0 +1,67 @@
+// `kalvero sweep` without the process around it: 100,000 points of the sweep ladder through
+// the engine's sweep path and into CSV or Touchstone text, from a fixed start and from a start
+// that follows fo (R with C in series).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "../tests/support/sweep_ladder.h"
+#include "files/sweep_export.h"
+#include "frame/engine_commands.h"
+
+namespace {
+
+using namespace kalvero;
+
+constexpr SweepRange kRange{1.0, 100.0, 0.00099};  // 1 MHz to 100 MHz, 100,001 points
+
+std::unique_ptr<FileNetwork> sweep_network(bool follows_fo) {
+    auto n = std::make_unique<FileNetwork>();
+    n->net.z0 = 50.0;
+    n->net.fo_mhz = 10.0;
+    n->net.elements = testing::sweep_ladder();
+    n->net.element_count = kMaxElements;
+    n->net.nodes[0] = {testing::sweep_load_gamma().re, testing::sweep_load_gamma().im, true};
+    if (follows_fo) {
+        n->net.start_mode = StartMode::series_capacitance;
+        n->start.start_unit = 'C';
+        n->start.start_entry_1 = 10.0;
+        n->start.start_entry_2 = 470.0;
+    }
+    return n;
+}
+
+void run(benchmark::State& bench, bool follows_fo, SweepFormat format) {
+    const std::unique_ptr<FileNetwork> n = sweep_network(follows_fo);
+    std::size_t bytes = 0;
+    for (auto _ : bench) {
+        const std::vector<rf::SweepPoint> points = sweep_file_network(*n, kRange);
+        const std::string text =
+            format == SweepFormat::csv ? sweep_csv(points) : sweep_touchstone(points, n->net.z0);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    bench.counters["points"] = static_cast<double>(kRange.point_count());
+    bench.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_CommandLineSweepCsv(benchmark::State& bench) { run(bench, false, SweepFormat::csv); }
+BENCHMARK(BM_CommandLineSweepCsv)->Unit(benchmark::kMillisecond);
+
+void BM_CommandLineSweepS1p(benchmark::State& bench) { run(bench, false, SweepFormat::s1p); }
+BENCHMARK(BM_CommandLineSweepS1p)->Unit(benchmark::kMillisecond);
+
+void BM_CommandLineSweepFollowingStartCsv(benchmark::State& bench) {
+    run(bench, true, SweepFormat::csv);
+}
+BENCHMARK(BM_CommandLineSweepFollowingStartCsv)->Unit(benchmark::kMillisecond);
+
+// The points alone, without the text.
+void BM_CommandLineSweepPoints(benchmark::State& bench) {
+    const std::unique_ptr<FileNetwork> n = sweep_network(false);
+    for (auto _ : bench) benchmark::DoNotOptimize(sweep_file_network(*n, kRange).data());
+}
+BENCHMARK(BM_CommandLineSweepPoints)->Unit(benchmark::kMillisecond);
+
+}  // namespace
