@@ -23,9 +23,10 @@ namespace {
 // bits, and the significand then holds 2^51 + n; for a v far outside the range, infinite or not a
 // number the offset is far beyond 65536 as well. One add where rint is a library call and the range
 // four compares.
+constexpr double kShift = 0x1.8p52;
+constexpr std::uint64_t kLowest = std::bit_cast<std::uint64_t>(kShift) - 32768;
+
 [[nodiscard]] std::uint64_t offset_rounded(double v) {
-    constexpr double kShift = 0x1.8p52;
-    constexpr std::uint64_t kLowest = std::bit_cast<std::uint64_t>(kShift) - 32768;
     return std::bit_cast<std::uint64_t>(v + kShift) - kLowest;
 }
 
@@ -44,6 +45,23 @@ static_assert(std::endian::native == std::endian::little, "a LocusPixel word has
     const std::uint64_t w =
         ((ox ^ 0x8000) & 0xFFFF) | ((oy ^ 0x8000) & 0xFFFF) << 16 | std::uint64_t{1} << 32;
     return w & (0 - plotted);
+}
+
+// Two points side by side, each operation on both: a redraw rounds its points two at a time.
+using Pair = double __attribute__((vector_size(16)));
+using PairWords = std::uint64_t __attribute__((vector_size(16)));
+
+// nearest_pixel of two points at once, from their Γ: the viewport coordinates (x, y) as
+// gamma_to_viewport computes them, and the same words.
+[[nodiscard]] PairWords nearest_pixels(Pair re, Pair im, Pair& x, Pair& y) {
+    x = kChartRadiusX * re + kChartCentre.x;
+    y = -kChartRadiusY * im + kChartCentre.y;
+    const PairWords ox = reinterpret_cast<PairWords>(x + kShift) - kLowest;
+    const PairWords oy = reinterpret_cast<PairWords>(y + kShift) - kLowest;
+    const PairWords w =
+        ((ox ^ 0x8000) & 0xFFFF) | ((oy ^ 0x8000) & 0xFFFF) << 16 | std::uint64_t{1} << 32;
+    const auto plotted = ((ox | oy) >> 16) == 0;  // all ones where both are below 65536
+    return w & reinterpret_cast<PairWords>(plotted);
 }
 
 [[nodiscard]] std::uint64_t word(LocusPixel p) { return std::bit_cast<std::uint64_t>(p); }
@@ -112,7 +130,23 @@ void redraw_element_locus(State& s, int element, std::span<const Complex> gammas
     // The new points stored and rounded, with no drawing in between, and the old pixel of
     // each row kept as a word (none where the old locus did not reach).
     std::array<std::uint64_t, kMaxPointsPerArc + 1> old;  // rows 1..new_count
-    for (int p = 1; p <= new_count; ++p) {
+    int p = 1;
+    for (; p + 1 <= new_count; p += 2) {
+        const auto row = static_cast<std::size_t>(p);
+        old[row] = p <= old_count ? word(pixels[row]) : 0;
+        old[row + 1] = p + 1 <= old_count ? word(pixels[row + 1]) : 0;
+        const Complex a = gammas[row - 1];
+        const Complex b = gammas[row];
+        Pair x, y;
+        const PairWords w = nearest_pixels(Pair{a.re, b.re}, Pair{a.im, b.im}, x, y);
+        column[2 * row] = x[0];
+        column[2 * row + 1] = y[0];
+        column[2 * row + 2] = x[1];
+        column[2 * row + 3] = y[1];
+        pixels[row] = std::bit_cast<LocusPixel>(w[0]);
+        pixels[row + 1] = std::bit_cast<LocusPixel>(w[1]);
+    }
+    for (; p <= new_count; ++p) {
         const auto row = static_cast<std::size_t>(p);
         old[row] = p <= old_count ? word(pixels[row]) : 0;
         const Complex v = gamma_to_viewport(gammas[row - 1]);
@@ -120,7 +154,7 @@ void redraw_element_locus(State& s, int element, std::span<const Complex> gammas
         column[2 * row + 1] = v.im;
         pixels[row] = std::bit_cast<LocusPixel>(nearest_pixel(v.re, v.im));
     }
-    for (int p = 1; p <= new_count; ++p) {
+    for (p = 1; p <= new_count; ++p) {
         const auto row = static_cast<std::size_t>(p);
         const std::uint64_t now = word(pixels[row]);
         if (now == old[row]) continue;
@@ -128,7 +162,7 @@ void redraw_element_locus(State& s, int element, std::span<const Complex> gammas
         invert_locus_pixel(s, std::bit_cast<LocusPixel>(now));
     }
     // Old points beyond the new count are taken away.
-    for (int p = new_count + 1; p <= old_count; ++p)
+    for (p = new_count + 1; p <= old_count; ++p)
         invert_locus_pixel(s, pixels[static_cast<std::size_t>(p)]);
     if (erase || new_count > 0) net.locus_points_drawn[slot] = new_count;
     if (new_count > 0) {
