@@ -11,6 +11,7 @@
 #include "analysis/marks.h"
 #include "analysis/monte_carlo.h"
 #include "analysis/sweep.h"
+#include "bench_ladders.h"
 #include "chart/chart.h"
 #include "network/recompute.h"
 #include "platform/headless.h"
@@ -20,24 +21,8 @@
 namespace {
 
 using namespace kalvero;
-using testing::make_line;
-using testing::make_lumped;
 
 constexpr long kNeverEnds = 1L << 40;  // empty polls before the headless run would end
-
-// Shunt C, series L, series Z, lossy line, shorted shunt stub, series C, shunt L, second line.
-std::array<Element, kElementSlots> bench_ladder() {
-    std::array<Element, kElementSlots> l{};
-    l[1] = make_lumped('C', 'P', 120.0);
-    l[2] = make_lumped('L', 'S', 0.9);
-    l[3] = make_lumped('Z', 'S', 12.0, -30.0);
-    l[4] = make_line('0', 4.0, 75.0, 0.66, 0.03);
-    l[5] = make_line('4', 2.5, 50.0, 0.8);
-    l[6] = make_lumped('C', 'S', 330.0);
-    l[7] = make_lumped('L', 'P', 1.8);
-    l[8] = make_line('0', 6.0, 50.0, 0.8, 0.01);
-    return l;
-}
 
 // A drawn network of the first `count` elements of the ladder at 10 MHz, 20 points per arc.
 struct Program {
@@ -51,7 +36,7 @@ struct Program {
         net.points_per_arc = net.drawn_points_per_arc = s.config.default_points_per_arc;
         net.nodes[0] = {0.3, -0.2, true};
         net.start_mode = StartMode::immittance;
-        const auto ladder = bench_ladder();
+        const auto ladder = bench_networks::mixed_ladder();
         for (int i = 1; i <= count; ++i)
             net.elements[static_cast<std::size_t>(i)] = ladder[static_cast<std::size_t>(i)];
         net.element_count = count;

@@ -6,6 +6,7 @@
 
 #include "../tests/support/elements.h"
 #include "analysis/autotune.h"
+#include "bench_ladders.h"
 #include "chart/chart.h"
 #include "network/recompute.h"
 #include "platform/headless.h"
@@ -14,22 +15,6 @@
 namespace {
 
 using namespace kalvero;
-using testing::make_line;
-using testing::make_lumped;
-
-// Series L, shunt C, series Z, line, shorted shunt stub, series C, shunt L, second line.
-std::array<Element, kElementSlots> tuned_ladder() {
-    std::array<Element, kElementSlots> l{};
-    l[1] = make_lumped('L', 'S', 0.22);
-    l[2] = make_lumped('C', 'P', 450.0);
-    l[3] = make_lumped('Z', 'S', 12.0, -30.0);
-    l[4] = make_line('0', 4.0, 75.0, 0.66, 0.03);
-    l[5] = make_line('4', 2.5, 50.0, 0.8);
-    l[6] = make_lumped('C', 'S', 330.0);
-    l[7] = make_lumped('L', 'P', 1.8);
-    l[8] = make_line('0', 6.0, 50.0, 0.8, 0.01);
-    return l;
-}
 
 // 20 points per arc configured; the network drawn with them, the cursor on the chart centre.
 void set_up(State& s, int elements) {
@@ -39,7 +24,7 @@ void set_up(State& s, int elements) {
     s.config.default_points_per_arc = 20.0;
     net.points_per_arc = net.drawn_points_per_arc = 20.0;
     net.nodes[0] = {-2.0 / 3.0, 0.0, true};  // 10 ohm
-    net.elements = tuned_ladder();
+    net.elements = bench_networks::tuned_ladder();
     net.element_count = elements;
     net.recompute_from = 1;
     net.recompute_to = elements;

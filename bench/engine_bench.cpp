@@ -8,6 +8,7 @@
 
 #include "../tests/support/elements.h"
 #include "../tests/support/sweep_ladder.h"
+#include "bench_ladders.h"
 #include "chart/chart.h"
 #include "network/recompute.h"
 #include "platform/headless.h"
@@ -18,22 +19,6 @@
 namespace {
 
 using namespace kalvero;
-using testing::make_line;
-using testing::make_lumped;
-
-// Shunt C, series L, series Z, lossy line, shorted shunt stub, series C, shunt L, second line.
-std::array<Element, kElementSlots> mixed_ladder() {
-    std::array<Element, kElementSlots> l{};
-    l[1] = make_lumped('C', 'P', 120.0);
-    l[2] = make_lumped('L', 'S', 0.9);
-    l[3] = make_lumped('Z', 'S', 12.0, -30.0);
-    l[4] = make_line('0', 4.0, 75.0, 0.66, 0.03);
-    l[5] = make_line('4', 2.5, 50.0, 0.8);
-    l[6] = make_lumped('C', 'S', 330.0);
-    l[7] = make_lumped('L', 'P', 1.8);
-    l[8] = make_line('0', 6.0, 50.0, 0.8, 0.01);
-    return l;
-}
 
 // Every timed pass moves element 1 between its value and 1.01 times it, as a held tuning key
 // does, so that every locus is erased and drawn somewhere else.
@@ -47,7 +32,7 @@ void BM_RecomputeNetwork(benchmark::State& bench) {
     net.fo_mhz = 10.0;
     net.points_per_arc = net.drawn_points_per_arc = 100.0;
     net.nodes[0] = {0.3, -0.2, true};
-    net.elements = mixed_ladder();
+    net.elements = bench_networks::mixed_ladder();
     net.element_count = 8;
     const std::array<double, 2> values{net.elements[1].value, net.elements[1].value * 1.01};
     net.recompute_from = 1;
@@ -127,11 +112,13 @@ void BM_LadderPointByPoint(benchmark::State& bench) {
 }
 BENCHMARK(BM_LadderPointByPoint)->Unit(benchmark::kMicrosecond);
 
-void BM_MixedLadderSweep(benchmark::State& bench) { sweep(bench, mixed_ladder(), {0.3, -0.2}); }
+void BM_MixedLadderSweep(benchmark::State& bench) {
+    sweep(bench, bench_networks::mixed_ladder(), {0.3, -0.2});
+}
 BENCHMARK(BM_MixedLadderSweep)->Unit(benchmark::kMicrosecond);
 
 void BM_MixedLadderPointByPoint(benchmark::State& bench) {
-    point_by_point(bench, mixed_ladder(), {0.3, -0.2});
+    point_by_point(bench, bench_networks::mixed_ladder(), {0.3, -0.2});
 }
 BENCHMARK(BM_MixedLadderPointByPoint)->Unit(benchmark::kMicrosecond);
 
