@@ -17,6 +17,7 @@
 #include "platform/headless.h"
 #include "platform/key_script.h"
 #include "state.h"
+#include "support/harness.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
 
@@ -58,24 +59,12 @@ struct FileProgram {
         return out.str();
     }
 
-    void keys(std::string_view script) {
-        auto parsed = parse_key_script(script);
-        if (auto* err = std::get_if<KeyScriptError>(&parsed)) {
-            ADD_FAILURE() << err->message;
-            return;
-        }
-        platform.append(std::get<std::vector<ScriptItem>>(parsed));
-    }
+    void keys(std::string_view script) { append_keys(platform, script); }
 
     // Runs `command` until it returns, or until the script is used up in the middle of it.
     template <class F>
     bool run(F&& command) {
-        try {
-            command(s);
-            return true;
-        } catch (const ProgramExit&) {
-            return false;
-        }
+        return run_until_exit(s, std::forward<F>(command));
     }
 
     // Types the script into the main loop, then gives it one more pass for deferred work.
@@ -94,8 +83,7 @@ struct FileProgram {
 };
 
 inline std::string file_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return file_contents(path.string());
 }
 
 inline void write_bytes(const std::filesystem::path& path, std::string_view bytes) {

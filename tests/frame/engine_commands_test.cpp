@@ -104,8 +104,9 @@ TEST(EngineCommands, EvalShowsTheNodesAndReadOutsTheScreenShowsAfterALoad) {
         save_case(c);
         const FileNetwork network = read_case();
         EXPECT_EQ(network.notice, "");
-        if (std::string_view(c.keys).starts_with("<Ctrl-T>"))
+        if (std::string_view(c.keys).starts_with("<Ctrl-T>")) {
             EXPECT_EQ(network.net.start_mode, StartMode::measured);
+        }
         std::string error;
         const Report report = parse_report(eval_report(network, error));
         EXPECT_EQ(error, "");
@@ -174,7 +175,9 @@ TEST(EngineCommands, SweepGoesThroughThePointsOfTheScreensSweep) {
             EXPECT_NEAR(points[k].gamma.im, screen_point.gamma.im, 1e-12) << k;
         }
         // The network moves across the band: no point stands in for another.
-        if (c.elements > 0) EXPECT_NE(points.front().gamma.re, points.back().gamma.re);
+        if (c.elements > 0) {
+            EXPECT_NE(points.front().gamma.re, points.back().gamma.re);
+        }
     }
 }
 
