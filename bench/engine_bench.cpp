@@ -72,7 +72,8 @@ void count_frequencies(benchmark::State& bench) {
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The sweep path: each element prepared once, the frequencies evaluated four at a time.
+// The sweep path: each element prepared once, the frequencies evaluated eight at a time. The
+// frequencies are made inside the timed loop, as the straight-line measuring loop makes them.
 void sweep(benchmark::State& bench, const std::array<Element, kElementSlots>& ladder,
            Complex start) {
     std::vector<double> fo;

@@ -12,10 +12,10 @@ namespace {
 
 namespace fast = reciprocal;
 using fast::Cx;
+using fast::pair;
 using fast::Pair;
+using fast::splat;
 
-[[nodiscard]] Pair pair(double a, double b) { return Pair{a, b}; }
-[[nodiscard]] Cx<Pair> splat(Complex c) { return {pair(c.re, c.re), pair(c.im, c.im)}; }
 [[nodiscard]] bool finite(Complex c) { return std::isfinite(c.re) && std::isfinite(c.im); }
 
 // The arc is computed two points at a time: points j and j + 1 (0-based) are one pair.

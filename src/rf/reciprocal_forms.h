@@ -32,6 +32,9 @@ struct Cx {
     V im;
 };
 
+[[nodiscard]] inline Pair pair(double a, double b) { return Pair{a, b}; }
+[[nodiscard]] inline Cx<Pair> splat(Complex c) { return {pair(c.re, c.re), pair(c.im, c.im)}; }
+
 template <class V>
 [[nodiscard]] inline Cx<V> operator+(Cx<V> a, Cx<V> b) {
     return {a.re + b.re, a.im + b.im};

@@ -8,7 +8,6 @@ namespace kalvero::rf {
 
 namespace {
 
-constexpr double kMicro = 1e-6;  // picofarad x MHz -> siemens needs 1e-6
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 [[nodiscard]] Complex scaled(Complex v, double f) { return {v.re * f, v.im * f}; }

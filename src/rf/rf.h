@@ -20,6 +20,7 @@ inline constexpr double kInfiniteCapacitance = 9.9999999e22;  // Cp at Xp = 0, C
 inline constexpr double kShownZeroBelow = 1e-18;              // shown G, B smaller than this are 0
 inline constexpr double kMatchedReturnLossDb = -1e23;         // return loss at |r| = 0
 // Not among the classic guards: a purely reactive point (G = 0) has an infinite Q and Rp.
+inline constexpr double kMicro = 1e-6;            // picofarad x MHz -> siemens needs 1e-6
 inline constexpr double kLongLineNepers = 700.0;  // 2αle beyond which tanh is ±1 (e^700 ~ 1e304)
 inline constexpr double kInfiniteQ = kInfiniteSwr;
 inline constexpr double kInfiniteParallelResistance = kOpenResistance;

@@ -12,8 +12,8 @@ namespace kalvero::rf {
 namespace {
 
 namespace fast = reciprocal;
-
-constexpr double kMicro = 1e-6;  // picofarad x MHz -> siemens needs 1e-6
+using fast::pair;
+using fast::splat;
 
 // Frequencies evaluated together, as four pairs. Each point is one long dependent chain through
 // the ladder; eight chains side by side keep the processor's units busy while each waits for
@@ -102,9 +102,6 @@ struct Block {
     std::array<std::array<Pair, kPairs>, kMaxElements> cos_b{};
     std::array<std::array<Pair, kPairs>, kMaxElements> sin_b{};
 };
-
-[[nodiscard]] Pair pair(double a, double b) { return Pair{a, b}; }
-[[nodiscard]] Cx<Pair> splat(Complex c) { return {pair(c.re, c.re), pair(c.im, c.im)}; }
 
 Cx<Pair> lumped_immittance(const SweepStep& s, const Block& b, std::size_t p) {
     switch (s.law) {
@@ -207,10 +204,17 @@ void sweep_end_gamma(const SweepLadder& ladder, std::span<const double> fo_mhz,
         for (std::size_t i = 0; i < count; ++i) {
             const SweepStep& s = ladder.steps[i];
             if (!is_line(s.kind) || s.saturated) continue;
+            // The library's sine and cosine only for the lanes in use; the lanes that repeat
+            // the last frequency take its values.
             for (std::size_t l = 0; l < kLanes; ++l) {
-                const double angle = beta0[l / 2][l % 2] * s.two_lengths_m;  // 2 β0 le, radian
-                b.cos_b[i][l / 2][l % 2] = std::cos(angle);
-                b.sin_b[i][l / 2][l % 2] = std::sin(angle);
+                if (l < lanes) {
+                    const double angle = beta0[l / 2][l % 2] * s.two_lengths_m;  // 2 β0 le, rad
+                    b.cos_b[i][l / 2][l % 2] = std::cos(angle);
+                    b.sin_b[i][l / 2][l % 2] = std::sin(angle);
+                } else {
+                    b.cos_b[i][l / 2][l % 2] = b.cos_b[i][(lanes - 1) / 2][(lanes - 1) % 2];
+                    b.sin_b[i][l / 2][l % 2] = b.sin_b[i][(lanes - 1) / 2][(lanes - 1) % 2];
+                }
             }
         }
         for (std::size_t i = 0; i < count; ++i) apply(ladder.steps[i], i, b);
