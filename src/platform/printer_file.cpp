@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/numbered_files.h"
+
 namespace kalvero {
 
 void PrinterFile::lose_job(std::string why) {
@@ -54,18 +56,15 @@ void PrinterFile::open_job() {
         if (!file_) lose_job("cannot write " + path_ + ": " + std::strerror(errno));
         return;
     }
-    for (int n = 1; n <= kMaxNumberedFiles && !file_; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "kalvero-print-%03d.prn", n);
-        file_ = std::fopen(name, "wbx");  // "x": fails on an existing file
-        if (file_) {
-            current_file_ = name;
-        } else if (errno != EEXIST) {
-            lose_job(std::string("cannot write ") + name + ": " + std::strerror(errno));
-            return;
-        }
+    // A new file of its own for every job, never one that exists.
+    const NumberedFiles files = create_numbered_files("kalvero-print", {"prn"});
+    if (!files.ok()) {
+        lose_job(files.error);
+        return;
     }
-    if (!file_) lose_job("no free kalvero-print-NNN.prn name left");
+    current_file_ = files.names[0];
+    file_ = std::fopen(current_file_.c_str(), "wb");
+    if (!file_) lose_job("cannot write " + current_file_ + ": " + std::strerror(errno));
 }
 
 }  // namespace kalvero

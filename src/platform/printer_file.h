@@ -33,8 +33,6 @@ class PrinterFile final : public PrinterSink {
     // The file the current or last job went to.
     [[nodiscard]] const std::string& current_file() const { return current_file_; }
 
-    static constexpr int kMaxNumberedFiles = 99999;
-
   private:
     void open_job();
     void lose_job(std::string why);

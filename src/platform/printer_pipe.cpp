@@ -197,6 +197,8 @@ bool PrinterPipe::finish() {
         reap_finished();
         if (!still_running_.empty()) std::this_thread::sleep_for(kReapPoll);
     }
+    // Left to finish: a later call (the destructor's after the owner's) waits for none again.
+    still_running_.clear();
     return true;
 }
 
