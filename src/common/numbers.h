@@ -39,5 +39,10 @@ struct NumberRead {
 [[nodiscard]] double nudge_if_nine(double v, int position, double factor);
 // The read-out nudge: the seventh character, factor 1.00002.
 [[nodiscard]] inline double nudge_for_display(double v) { return nudge_if_nine(v, 7, 1.00002); }
+// An element parameter as the parameter box and the printed network table show it: through
+// "+#.###^^^^", a sixth character 9 nudged up by 1.0002.
+[[nodiscard]] inline std::string parameter_text(double v) {
+    return format_picture(nudge_if_nine(v, 6, 1.0002), "+#.###^^^^");
+}
 
 }  // namespace kalvero

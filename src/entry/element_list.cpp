@@ -92,11 +92,6 @@ void finish_edit(State& s) {
     s.painter.use_chart_viewport();
 }
 
-// The number as shown by the parameter box: a sixth character 9 is nudged up.
-std::string parameter_text(double v) {
-    return format_picture(nudge_if_nine(v, 6, 1.0002), "+#.###^^^^");
-}
-
 }  // namespace
 
 void draw_key_legend(State& s) {

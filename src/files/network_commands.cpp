@@ -103,7 +103,7 @@ void draw_loaded_start_marker(State& s) {
 
 void show_reference_values(State& s) {
     s.painter.print_at(1, 60, format_picture(s.net.z0, "#######.####") + " Ohm", kWhite);
-    s.painter.print_at(2, 60, format_picture(s.net.fo_mhz, "#######.####") + " MHz", kWhite);
+    show_fo(s);
 }
 
 void clear_message_box(State& s) {

@@ -218,14 +218,8 @@ void keep_marker_position_usable(NetworkState& net) {
 
 // The records of a working state whose start follows a Touchstone file, with that start
 // as the fixed R + jX it has now: a reader of network files finds a start it knows.
-struct FixedStartRecords {
-    NetworkState net;
-    StartState start;
-    CalculatorState calc;
-};
-
-std::unique_ptr<FixedStartRecords> with_fixed_start(const State& s) {
-    auto r = std::make_unique<FixedStartRecords>(FixedStartRecords{s.net, s.start, s.calc});
+std::unique_ptr<NetworkFileValues> with_fixed_start(const State& s) {
+    auto r = std::make_unique<NetworkFileValues>(NetworkFileValues{s.net, s.start, s.calc});
     const Complex g = r->net.node_gamma(0);
     const rf::SeriesParallel v = rf::series_parallel(g, r->net.z0);
     StartState& st = r->start;

@@ -10,6 +10,7 @@
 #include "entry/message_area.h"
 #include "entry/start_impedance.h"
 #include "network/recompute.h"
+#include "platform/colours.h"
 #include "state.h"
 
 namespace kalvero {
@@ -72,7 +73,7 @@ void refresh_after_fo_change(State& s) {
 
 void show_fo(State& s) {
     s.painter.print_at(kFoRow, kFoLabelColumn,
-                       format_picture(s.net.fo_mhz, "#######.####") + " MHz", 15);
+                       format_picture(s.net.fo_mhz, "#######.####") + " MHz", kWhite);
 }
 
 }  // namespace kalvero

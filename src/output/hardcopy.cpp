@@ -18,7 +18,6 @@ constexpr std::uint8_t kEsc = 27;
 constexpr std::array<std::uint8_t, 8> kBitMasks{1, 2, 4, 8, 16, 32, 64, 128};
 
 constexpr std::string_view kTableHeading = "elem    conn.     val         Zt/x        a          v";
-constexpr std::string_view kTablePicture = "+#.###^^^^";
 constexpr std::string_view kAnswerArrow = "     ->";
 
 // Dot-matrix copy: bands of eight rows, each column's byte sent three times at quadruple
@@ -80,7 +79,7 @@ class PrinterStream {
 // Shown numbers whose sixth character is a 9 are raised a little, so that the picture's
 // rounding does not show a value just below a round one as the one below it.
 void print_table_number(PrinterStream& out, double v) {
-    out.text(format_picture(nudge_if_nine(v, 6, 1.0002), kTablePicture));
+    out.text(parameter_text(v));
     out.text(" ");
 }
 
