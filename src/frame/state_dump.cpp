@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "analysis/sweep.h"
 #include "analysis/yield.h"
@@ -16,6 +17,8 @@ namespace {
 using nlohmann::json;
 
 json number(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
+// A value that may not exist: null when it does not.
+json number(const std::optional<double>& v) { return v ? number(*v) : json(nullptr); }
 
 // A flag as the number it has always been dumped as.
 json flag(bool b) { return b ? 1 : 0; }
@@ -234,8 +237,8 @@ json state_to_json(const State& s) {
         points.push_back(
             json::array({number(p.frequency_mhz), number(p.gamma.re), number(p.gamma.im)}));
     j["sweep_points"] = points;
-    j["band_low_mhz"] = sweep.band.low_mhz ? number(*sweep.band.low_mhz) : json(nullptr);
-    j["band_high_mhz"] = sweep.band.high_mhz ? number(*sweep.band.high_mhz) : json(nullptr);
+    j["band_low_mhz"] = number(sweep.band.low_mhz);
+    j["band_high_mhz"] = number(sweep.band.high_mhz);
 
     const ToleranceState& tol = s.analysis.tolerance;
     j["tol_z"] = number(tol.tol_z);

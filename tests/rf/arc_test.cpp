@@ -23,6 +23,7 @@ namespace {
 using testing::make_line;
 using testing::make_lumped;
 using testing::make_transformer;
+using testing::with_code;
 
 constexpr double kZ0 = 50.0;
 constexpr std::array kCounts{1, 2, 3, 7, 20, 51, 99, 100};
@@ -92,12 +93,6 @@ class ArcLimits : public ::testing::TestWithParam<ArcCase> {};
 TEST_P(ArcLimits, AgreeWithStepGammaAtEveryPoint) {
     const ArcCase& c = GetParam();
     check_arc(c.element, c.input, c.fo_mhz, c.what);
-}
-
-Element with_code(Element e, char type, char conn) {
-    e.type = static_cast<ElementType>(type);
-    e.conn = static_cast<Connection>(conn);
-    return e;
 }
 
 INSTANTIATE_TEST_SUITE_P(

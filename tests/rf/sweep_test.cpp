@@ -21,6 +21,7 @@ namespace {
 using testing::make_line;
 using testing::make_lumped;
 using testing::make_transformer;
+using testing::with_code;
 
 constexpr double kZ0 = 50.0;
 
@@ -98,12 +99,6 @@ TEST_P(SweepSingular, TakesTheSameGuardsAsTheStepByStepEvaluation) {
             }
         }
     }
-}
-
-Element with_code(Element e, char type, char conn) {
-    e.type = static_cast<ElementType>(type);
-    e.conn = static_cast<Connection>(conn);
-    return e;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,4 +28,11 @@ inline Element make_line(char conn, double length_m, double zline, double vf,
 // An ideal transformer of turns ratio `n`.
 inline Element make_transformer(double n) { return make_lumped('M', ' ', n); }
 
+// `e` with other type and connection codes, named or not (a network file may hold any).
+inline Element with_code(Element e, char type, char conn) {
+    e.type = static_cast<ElementType>(type);
+    e.conn = static_cast<Connection>(conn);
+    return e;
+}
+
 }  // namespace kalvero::testing
