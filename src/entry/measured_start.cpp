@@ -143,10 +143,15 @@ std::variant<rf::MeasuredLoad, MeasuredFileFault> read_measured_file(const std::
     return std::get<rf::MeasuredLoad>(std::move(parsed));
 }
 
+void take_measured_start(NetworkState& net, StartState& start, const std::string& path,
+                         rf::MeasuredLoad load) {
+    start.start_file = path;
+    start.start_load = std::move(load);
+    net.start_mode = StartMode::measured;
+}
+
 void take_measured_start(State& s, const std::string& path, rf::MeasuredLoad load) {
-    s.start.start_file = path;
-    s.start.start_load = std::move(load);
-    s.net.start_mode = StartMode::measured;
+    take_measured_start(s.net, s.start, path, std::move(load));
 }
 
 void recompute_measured_start(State& s) {

@@ -8,6 +8,8 @@
 namespace kalvero {
 
 struct State;
+struct NetworkState;
+struct StartState;
 
 // Ctrl-T: a Touchstone one-port file, named in a text field, becomes the start impedance and
 // is followed at fo from then on.
@@ -26,6 +28,8 @@ struct MeasuredFileFault {
 // `load` (read from `path`) becomes the start: start_mode measured. Node 0 and the network
 // follow at the next recompute_measured_start (or refresh after a change of fo).
 void take_measured_start(State& s, const std::string& path, rf::MeasuredLoad load);
+void take_measured_start(NetworkState& net, StartState& start, const std::string& path,
+                         rf::MeasuredLoad load);
 
 // Node 0 at the current fo from the measured load (start_mode measured), with the notice on
 // row 24 when fo lies outside the file's frequencies.

@@ -136,13 +136,11 @@ void follow_measured_file_again(State& s, const NetworkFileLines& lines,
                                 const std::string& network_path) {
     // Without the network file's own path the name cannot be resolved.
     if (network_path.empty()) return;
-    if (s.net.start_mode != StartMode::immittance || !s.net.start_set()) return;
-    const std::optional<std::string> path = measured_start_path(lines, network_path);
-    if (!path) return;
-    std::variant<rf::MeasuredLoad, MeasuredFileFault> read = read_measured_file(*path);
-    if (const auto* fault = std::get_if<MeasuredFileFault>(&read))
-        return show_measured_file_lost(s, *fault);
-    take_measured_start(s, *path, std::get<rf::MeasuredLoad>(std::move(read)));
+    if (!s.net.start_set()) return;
+    const std::optional<FollowedStart> followed =
+        follow_saved_measured_start(s.net, s.start, lines, network_path);
+    if (!followed) return;
+    if (followed->fault) return show_measured_file_lost(s, *followed->fault);
     clear_message_area(s);
     show_measured_caption(s);
 }

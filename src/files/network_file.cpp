@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <variant>
 
 #include "chart/chart.h"
 #include "common/numbers.h"
@@ -343,6 +344,19 @@ NetworkFileValues network_file_values(const NetworkFileLines& lines) {
     for_each_record(values, r);
     keep_marker_position_usable(values.net);
     return values;
+}
+
+std::optional<FollowedStart> follow_saved_measured_start(NetworkState& net, StartState& start,
+                                                         const NetworkFileLines& lines,
+                                                         const std::string& network_path) {
+    if (net.start_mode != StartMode::immittance) return std::nullopt;
+    std::optional<std::string> path = measured_start_path(lines, network_path);
+    if (!path) return std::nullopt;
+    std::variant<rf::MeasuredLoad, MeasuredFileFault> read = read_measured_file(*path);
+    if (auto* fault = std::get_if<MeasuredFileFault>(&read))
+        return FollowedStart{std::move(*path), *fault};
+    take_measured_start(net, start, *path, std::get<rf::MeasuredLoad>(std::move(read)));
+    return FollowedStart{std::move(*path), std::nullopt};
 }
 
 }  // namespace kalvero

@@ -7,6 +7,7 @@
 
 #include "calculator/calculator_state.h"
 #include "entry/entry_state.h"
+#include "entry/measured_start.h"
 #include "network/network_state.h"
 
 namespace kalvero {
@@ -42,6 +43,17 @@ using NetworkFileLines = std::vector<std::string>;
 // from the current directory; nullopt when there is no such line or it is empty.
 [[nodiscard]] std::optional<std::string> measured_start_path(const NetworkFileLines& lines,
                                                              const std::string& network_path);
+
+// A fixed start saved from a Touchstone file (line 128 names it) follows that file again.
+// nullopt when there is no such start; else the file's path and, when it could not be taken
+// (the fixed start then stays), why.
+struct FollowedStart {
+    std::string path;
+    std::optional<MeasuredFileFault> fault;
+};
+[[nodiscard]] std::optional<FollowedStart> follow_saved_measured_start(
+    NetworkState& net, StartState& start, const NetworkFileLines& lines,
+    const std::string& network_path);
 
 // Lines 2 to 127 into the working state. A line the file does not have leaves its value as
 // it was. Every value that becomes a count, a flag, a code or a letter is brought into its

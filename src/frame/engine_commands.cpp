@@ -37,17 +37,10 @@ std::string letter(char c) {
 // A fixed start saved from a Touchstone file (line 128 names it) follows that file again, as
 // a load of the network makes it.
 void follow_measured_file(FileNetwork& n, const NetworkFileLines& lines, const std::string& path) {
-    if (n.net.start_mode != StartMode::immittance) return;
-    const std::optional<std::string> measured = measured_start_path(lines, path);
-    if (!measured) return;
-    std::variant<rf::MeasuredLoad, MeasuredFileFault> read = read_measured_file(*measured);
-    if (auto* load = std::get_if<rf::MeasuredLoad>(&read)) {
-        n.net.start_mode = StartMode::measured;
-        n.start.start_file = *measured;
-        n.start.start_load = std::move(*load);
-        return;
-    }
-    n.notice = path + ": the start's Touchstone file " + *measured +
+    const std::optional<FollowedStart> followed =
+        follow_saved_measured_start(n.net, n.start, lines, path);
+    if (!followed || !followed->fault) return;
+    n.notice = path + ": the start's Touchstone file " + followed->path +
                " cannot be taken; the fixed start saved with the network is used";
 }
 
