@@ -44,27 +44,27 @@ double crossing_mhz(const SweepPoint& a, double swr_a, const SweepPoint& b, doub
 std::vector<BandInterval> band_intervals(std::span<const SweepPoint> points) {
     const std::vector<SweepPoint> sorted = by_rising_frequency(points);
     std::vector<BandInterval> runs;
+    double swr_a = 0.0;  // of the point before, sorted[i - 1]
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         const SweepPoint& b = sorted[i];
         const double swr_b = band_swr(b.gamma);
         const bool inside = in_band(swr_b);
-        const bool was_inside = i > 0 && in_band(band_swr(sorted[i - 1].gamma));
+        const bool was_inside = i > 0 && in_band(swr_a);
         if (inside && !was_inside) {
             BandInterval run;
             if (i == 0) {
                 run.from_mhz = b.frequency_mhz;
             } else {
-                const SweepPoint& a = sorted[i - 1];
-                run.from_mhz = crossing_mhz(a, band_swr(a.gamma), b, swr_b);
+                run.from_mhz = crossing_mhz(sorted[i - 1], swr_a, b, swr_b);
                 run.from_crossing = true;
             }
             run.to_mhz = sorted.back().frequency_mhz;  // until it is seen to end
             runs.push_back(run);
         } else if (!inside && was_inside) {
-            const SweepPoint& a = sorted[i - 1];
-            runs.back().to_mhz = crossing_mhz(b, swr_b, a, band_swr(a.gamma));
+            runs.back().to_mhz = crossing_mhz(b, swr_b, sorted[i - 1], swr_a);
             runs.back().to_crossing = true;
         }
+        swr_a = swr_b;
     }
     return runs;
 }
