@@ -87,14 +87,6 @@ constexpr MeasuredTexts kItalian{
 
 const MeasuredTexts& texts(const State& s) { return s.language == 'E' ? kEnglish : kItalian; }
 
-// `text` in `width` cells: its end when it is longer (a file name's last part says most),
-// blanks after it when shorter.
-std::string fitted(std::string_view text, int width) {
-    const auto w = static_cast<std::size_t>(width);
-    if (text.size() > w) text = text.substr(text.size() - w);
-    return std::string(text) + std::string(w - text.size(), ' ');
-}
-
 void print_line(State& s, int row, std::string_view text, int width = kAreaWidth) {
     s.painter.print_at(row, kAreaColumn, fitted(text, width), kWhite);
 }

@@ -108,6 +108,12 @@ double read_number_field(State& s, int row, int column) {
     return e.field_value;
 }
 
+std::string fitted(std::string_view text, int width) {
+    const auto w = static_cast<std::size_t>(std::max(width, 0));
+    if (text.size() > w) text = text.substr(text.size() - w);
+    return std::string(text) + std::string(w - text.size(), ' ');
+}
+
 std::optional<std::string> read_text_field(State& s, int row, int column, int width,
                                            std::size_t max_length) {
     constexpr char kEsc = 27;
@@ -117,10 +123,9 @@ std::optional<std::string> read_text_field(State& s, int row, int column, int wi
     int cursor = column;
     // The field shows the end of the text and the cursor block after it.
     const auto show = [&] {
-        const std::size_t room = static_cast<std::size_t>(std::max(width - 1, 0));
-        const std::string shown = text.size() > room ? text.substr(text.size() - room) : text;
-        p.print_at(row, column, shown + std::string(room + 1 - shown.size(), ' '), kWhite);
-        cursor = column + static_cast<int>(shown.size());
+        const int room = std::max(width - 1, 0);
+        p.print_at(row, column, fitted(text, room) + " ", kWhite);
+        cursor = column + std::min(static_cast<int>(text.size()), room);
         p.locate(row, cursor);
         blink.restart();
         blink.step();
@@ -148,9 +153,7 @@ std::optional<std::string> read_text_field(State& s, int row, int column, int wi
         show();
     }
     // The text stays, without the cursor block.
-    const std::size_t room = static_cast<std::size_t>(std::max(width, 0));
-    const std::string shown = text.size() > room ? text.substr(text.size() - room) : text;
-    p.print_at(row, column, shown + std::string(room - shown.size(), ' '), kWhite);
+    p.print_at(row, column, fitted(text, width), kWhite);
     return text;
 }
 

@@ -19,6 +19,10 @@ double read_number_field(State& s, int row, int column);
 // A line of text typed at (row, column) in a field `width` cells wide: printable characters,
 // Backspace, Enter takes the text, Esc gives nullopt. A text longer than the field scrolls,
 // its end staying in view; at most `max_length` characters are taken.
+// `text` in `width` cells (0 or more): its end when it is longer (a file name's last part says
+// most), blanks after it when shorter.
+[[nodiscard]] std::string fitted(std::string_view text, int width);
+
 std::optional<std::string> read_text_field(State& s, int row, int column, int width,
                                            std::size_t max_length);
 
