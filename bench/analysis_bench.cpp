@@ -14,8 +14,8 @@
 #include "bench_ladders.h"
 #include "chart/chart.h"
 #include "network/recompute.h"
-#include "platform/headless.h"
-#include "platform/key_script.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/key_script.h"
 #include "state.h"
 
 namespace {
@@ -31,7 +31,7 @@ struct Program {
         reset_chart_screen(s);
         make_dot_sprites(s);
         NetworkState& net = s.net;
-        net.z0 = 50.0;
+        net.z0_ohm = 50.0;
         net.fo_mhz = 10.0;
         net.points_per_arc = net.drawn_points_per_arc = s.config.default_points_per_arc;
         net.nodes[0] = {0.3, -0.2, true};

@@ -9,7 +9,7 @@
 #include "bench_ladders.h"
 #include "chart/chart.h"
 #include "network/recompute.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "state.h"
 
 namespace {
@@ -19,7 +19,7 @@ using namespace kalvero;
 // 20 points per arc configured; the network drawn with them, the cursor on the chart centre.
 void set_up(State& s, int elements) {
     NetworkState& net = s.net;
-    net.z0 = 50.0;
+    net.z0_ohm = 50.0;
     net.fo_mhz = 10.0;
     s.config.default_points_per_arc = 20.0;
     net.points_per_arc = net.drawn_points_per_arc = 20.0;

@@ -11,7 +11,7 @@
 #include "bench_ladders.h"
 #include "chart/chart.h"
 #include "network/recompute.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "rf/rf.h"
 #include "rf/sweep.h"
 #include "state.h"
@@ -28,7 +28,7 @@ void BM_RecomputeNetwork(benchmark::State& bench) {
     reset_chart_screen(s);
     make_dot_sprites(s);
     NetworkState& net = s.net;
-    net.z0 = 50.0;
+    net.z0_ohm = 50.0;
     net.fo_mhz = 10.0;
     net.points_per_arc = net.drawn_points_per_arc = 100.0;
     net.nodes[0] = {0.3, -0.2, true};

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "../tests/support/sweep_ladder.h"
+#include "app/engine_commands.h"
 #include "files/sweep_export.h"
-#include "frame/engine_commands.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr SweepRange kRange{1.0, 100.0, 0.00099};  // 1 MHz to 100 MHz, 100,001 
 
 std::unique_ptr<FileNetwork> sweep_network(bool follows_fo) {
     auto n = std::make_unique<FileNetwork>();
-    n->net.z0 = 50.0;
+    n->net.z0_ohm = 50.0;
     n->net.fo_mhz = 10.0;
     n->net.elements = testing::sweep_ladder();
     n->net.element_count = kMaxElements;
@@ -37,8 +37,9 @@ void run(benchmark::State& bench, bool follows_fo, SweepFormat format) {
     std::size_t bytes = 0;
     for (auto _ : bench) {
         const std::vector<rf::SweepPoint> points = sweep_file_network(*n, kRange);
-        const std::string text =
-            format == SweepFormat::csv ? sweep_csv(points) : sweep_touchstone(points, n->net.z0);
+        const std::string text = format == SweepFormat::csv
+                                     ? sweep_csv(points)
+                                     : sweep_touchstone(points, n->net.z0_ohm);
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }

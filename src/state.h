@@ -8,13 +8,13 @@
 #include "chart/chart_state.h"
 #include "common/random.h"
 #include "entry/entry_state.h"
-#include "frame/config.h"
-#include "frame/text_table.h"
 #include "network/network_state.h"
 #include "output/output_state.h"
-#include "platform/painter.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
+#include "platform/graphics/painter.h"
 #include "rf/readout_values.h"
+#include "settings/config.h"
+#include "settings/text_table.h"
 
 namespace kalvero {
 
@@ -22,9 +22,8 @@ namespace kalvero {
 struct FrameState {
     bool cursor_moved = false;  // an arrow moved the cursor; the read-outs are behind it
     bool quit_confirmed = false;
-    bool function_keys_bound = false;       // F1..F10 run from the first new network on
-    std::array<Block, 3> chart_area_image;  // rows 0-116, 117-232, 233-348 of x 0..470
-    bool line_legend_shown = false;         // the band under the line-connection legend is saved
+    bool function_keys_bound = false;  // F1..F10 run from the first new network on
+    bool line_legend_shown = false;    // the band under the line-connection legend is saved
 };
 
 // Everything the program knows, owned in one place. Commands are functions taking it.

@@ -1,7 +1,7 @@
 // Evaluates ladders with the program's engine, for comparisons with other tools.
 //
 // Input (stdin), one statement per line, '#' starts a comment:
-//   z0 OHM                       reference impedance (default 50)
+//   z0_ohm OHM                       reference impedance (default 50)
 //   light M_PER_US               light speed (default 299.792)
 //   start RE IM                  reflection coefficient of node 0 (default 0 0)
 //   element TYPE CONN VALUE [AUX [VF [LOSS]]]   up to 8; CONN '_' stands for a blank
@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
         std::string word;
         if (!(in >> word)) continue;
         if (word == "z0") {
-            if (!(in >> c.z0)) return fail(line_number, "z0 needs a number");
+            if (!(in >> c.z0_ohm)) return fail(line_number, "z0 needs a number");
         } else if (word == "light") {
-            if (!(in >> c.light_speed)) return fail(line_number, "light needs a number");
+            if (!(in >> c.light_speed_m_per_us)) return fail(line_number, "light needs a number");
         } else if (word == "start") {
             if (!(in >> start.re >> start.im)) return fail(line_number, "start needs two numbers");
         } else if (word == "element") {
@@ -70,8 +70,9 @@ int main(int argc, char** argv) {
             const bool any = !fo.empty();
             std::vector<Complex> g(fo.size());
             if (sweep) {
-                rf::sweep_end_gamma(rf::prepare_sweep(ladder, count, start, c.z0, c.light_speed),
-                                    fo, g);
+                rf::sweep_end_gamma(
+                    rf::prepare_sweep(ladder, count, start, c.z0_ohm, c.light_speed_m_per_us), fo,
+                    g);
             } else {
                 for (std::size_t j = 0; j < fo.size(); ++j) {
                     c.fo_mhz = fo[j];

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_file.h"
+#include "platform/files/png_file.h"
 #include "printout_lib.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/font.h"
+#include "platform/graphics/font.h"
 
 namespace kalvero::printout {
 namespace {

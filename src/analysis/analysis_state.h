@@ -46,10 +46,12 @@ struct ToleranceState {
     int yield_passed = 0;
 };
 
-// The auto-tuner's target and last cost.
+// The auto-tuner's target and last cost, and the elements it leaves alone ("/").
 struct AutotuneState {
     Complex autotune_target{};
     double autotune_cost = 0.0;
+    std::array<bool, 9> excluded{};  // slots 1..8
+    int excluded_count = 0;
 };
 
 // Circles of "T" and "t".

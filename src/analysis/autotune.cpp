@@ -53,7 +53,7 @@ void tune_element(State& s, int k) {
 bool run_cycle(State& s) {
     NetworkState& net = s.net;
     for (int k = 1; k <= net.element_count && k <= kMaxElements; ++k) {
-        if (s.entry.autotune_excluded[static_cast<std::size_t>(k)] != 0) continue;
+        if (s.analysis.autotune.excluded[static_cast<std::size_t>(k)] != 0) continue;
         tune_element(s, k);
     }
     net.autotune_active = false;
@@ -70,7 +70,7 @@ void run_passes(State& s) {
         }
         for (int cycle = 1; cycle <= kCyclesPerPass; ++cycle) {
             if (cycle == kDistanceOnlyFromCycle) net.q_weight = 0.0;
-            if (net.element_count - s.entry.excluded_count <= kDistanceOnlyTunable)
+            if (net.element_count - s.analysis.autotune.excluded_count <= kDistanceOnlyTunable)
                 net.q_weight = 0.0;
             if (!run_cycle(s)) return;
         }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "analysis/sweep.h"
+#include "chart/chart_area.h"
 #include "entry/message_area.h"
-#include "frame/help.h"
 #include "rf/rf.h"
 #include "rf/sweep_points.h"
 #include "state.h"

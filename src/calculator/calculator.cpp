@@ -5,14 +5,34 @@
 #include <string>
 
 #include "calculator/complex_arithmetic.h"
+#include "chart/chart_area.h"
 #include "common/numbers.h"
 #include "entry/message_area.h"
-#include "frame/help.h"
 #include "output/hardcopy.h"
 #include "state.h"
 
 namespace kalvero {
 namespace {
+
+constexpr LegendLine kCalculatorLegend[] = {
+    {3, 18, "COMPLEX NUMBERS CALCULATOR", 16, "CALCOLATRICE A NUMERI COMPLESSI"},
+    {5, 12, "$    -> quit the calculator", 12, "$    -> abbandona la calcolatrice"},
+    {6, 12, "E    -> result = EXP(first term)", 12, "E    -> risultato = EXP(primo termine)"},
+    {7, 12, "L    -> result = LN (first term)", 12, "L    -> risultato = LN(primo termine)"},
+    {8, 10, "enter  -> enable the selected field", 10, "enter  -> attiva il campo selezionato"},
+    {18, 12, "N    -> copy the result to the first term", 12,
+     "N    -> copia il risultato al primo termine"},
+    {19, 12, "D    -> copy the result to the second term", 12,
+     "D    -> copia il risultato al secondo termine"},
+    {20, 12, ">    -> change mode at the first term", 12,
+     ">    -> cambia modo per il primo termine"},
+    {21, 12, "<    -> change mode at the second term", 12,
+     "<    -> cambia modo per il secondo termine"},
+    {22, 12, "\\    -> select the field vertically", 12, "\\    -> seleziona campo verticale"},
+    {23, 11, "tab   -> select the field orizontally", 11, "tab   -> seleziona campo orizzontale"},
+    {24, 10, "space  -> select the field sequentially", 10,
+     "spazio -> seleziona campo a rotazione"},
+};
 
 constexpr std::uint8_t kBoxColour = kYellow;
 constexpr std::uint8_t kMarkerColour = kLightRed;
@@ -258,5 +278,7 @@ void complex_calculator(State& s) {
         }
     }
 }
+
+void show_calculator_legend(State& s) { print_legend(s, kCalculatorLegend); }
 
 }  // namespace kalvero

@@ -6,8 +6,8 @@
 #include "chart/chart_geometry.h"
 #include "chart/chart_state.h"
 #include "common/complex.h"
-#include "platform/geometry.h"
-#include "platform/painter.h"
+#include "platform/graphics/geometry.h"
+#include "platform/graphics/painter.h"
 
 namespace kalvero {
 

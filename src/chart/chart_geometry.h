@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/geometry.h"
+#include "platform/graphics/geometry.h"
 
 namespace kalvero {
 

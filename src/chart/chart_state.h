@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "chart/chart_geometry.h"
-#include "platform/painter.h"
+#include "platform/graphics/painter.h"
+#include "rf/element.h"
 
 namespace kalvero {
 
@@ -24,6 +25,28 @@ struct ChartSprites {
     Block cursor_dot, circle_dot, end_marker_dot, mark_dot, start_marker_box;
 };
 
+inline constexpr int kLocusRows = 211;  // rows 0..210: point p at rows 2p and 2p+1
+
+// A plotted locus point as the whole viewport pixel it was rounded to. Eight bytes with no
+// padding: a redraw writes and compares it as one word.
+struct LocusPixel {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::uint32_t plotted = 0;  // 1: a pixel; 0: none (not finite or beyond 16 bits)
+};
+static_assert(sizeof(LocusPixel) == 8);
+
+// The loci now on the screen, element by element (slots 1..8).
+struct LocusCache {
+    // store[i][row]: viewport coordinates of element i's plotted points (unrounded).
+    std::array<std::array<double, kLocusRows>, kElementSlots> store{};
+    // Points of element i's locus now on the screen (what an erase must invert again), and
+    // the pixel each was rounded to when it was plotted (not plotted: not finite or beyond 16
+    // bits).
+    std::array<int, kElementSlots> points_drawn{};
+    std::array<std::array<LocusPixel, kMaxPointsPerArc + 1>, kElementSlots> pixels{};
+};
+
 struct ChartState {
     int cursor_x = kCursorHome.x;
     int cursor_y = kCursorHome.y;
@@ -32,6 +55,8 @@ struct ChartState {
     ChartPicture picture;
     QCircleTable q_circles;
     ChartSprites sprites;
+    LocusCache loci;
+    std::array<Block, 3> saved_area;  // rows 0-116, 117-232, 233-348 of x 0..470
 };
 
 }  // namespace kalvero

@@ -85,19 +85,20 @@ void put_end_marker_dot(State& s, double x, double y) {
 void plot_locus_point(State& s, int element, int point, Complex gamma) {
     if (!element_column(element) || point < 1 || point > kMaxPointsPerArc) return;
     NetworkState& net = s.net;
+    LocusCache& loci = s.chart.loci;
     const auto slot = static_cast<std::size_t>(element);
     const auto row = static_cast<std::size_t>(point);
     const Complex v = gamma_to_viewport(gamma);
     // The stored coordinates rounded once, so that the erase inverts exactly these pixels
     // without rounding them again.
     const auto pixel = std::bit_cast<LocusPixel>(nearest_pixel(v.re, v.im));
-    net.locus_pixels[slot][row] = pixel;
+    loci.pixels[slot][row] = pixel;
     invert_locus_pixel(s, pixel);
-    auto& column = net.locus_store[slot];
+    auto& column = loci.store[slot];
     column[2 * row] = v.re;
     column[2 * row + 1] = v.im;
     // Points arrive in order 1..N, so after the last one this is N.
-    net.locus_points_drawn[slot] = point;
+    loci.points_drawn[slot] = point;
     net.end_pixel = v;
 }
 
@@ -108,11 +109,12 @@ void plot_locus_point(State& s, int element, int point, Complex gamma) {
 void erase_element_locus(State& s, int element) {
     if (!element_column(element)) return;
     NetworkState& net = s.net;
+    LocusCache& loci = s.chart.loci;
     const auto slot = static_cast<std::size_t>(element);
-    const int drawn = net.locus_points_drawn[slot];
+    const int drawn = loci.points_drawn[slot];
     for (int p = 1; p <= drawn && p <= kMaxPointsPerArc; ++p)
-        invert_locus_pixel(s, net.locus_pixels[slot][static_cast<std::size_t>(p)]);
-    net.locus_points_drawn[slot] = 0;
+        invert_locus_pixel(s, loci.pixels[slot][static_cast<std::size_t>(p)]);
+    loci.points_drawn[slot] = 0;
     if (element == net.recompute_to) net.drawn_points_per_arc = net.points_per_arc;
 }
 
@@ -122,11 +124,12 @@ void erase_element_locus(State& s, int element) {
 void redraw_element_locus(State& s, int element, std::span<const Complex> gammas, bool erase) {
     if (!element_column(element)) return;
     NetworkState& net = s.net;
+    LocusCache& loci = s.chart.loci;
     const auto slot = static_cast<std::size_t>(element);
-    const int old_count = erase ? std::min(net.locus_points_drawn[slot], kMaxPointsPerArc) : 0;
+    const int old_count = erase ? std::min(loci.points_drawn[slot], kMaxPointsPerArc) : 0;
     const int new_count = std::min(static_cast<int>(gammas.size()), kMaxPointsPerArc);
-    auto& pixels = net.locus_pixels[slot];
-    auto& column = net.locus_store[slot];
+    auto& pixels = loci.pixels[slot];
+    auto& column = loci.store[slot];
     // The new points stored and rounded, with no drawing in between, and the old pixel of
     // each row kept as a word (none where the old locus did not reach).
     std::array<std::uint64_t, kMaxPointsPerArc + 1> old;  // rows 1..new_count
@@ -164,7 +167,7 @@ void redraw_element_locus(State& s, int element, std::span<const Complex> gammas
     // Old points beyond the new count are taken away.
     for (p = new_count + 1; p <= old_count; ++p)
         invert_locus_pixel(s, pixels[static_cast<std::size_t>(p)]);
-    if (erase || new_count > 0) net.locus_points_drawn[slot] = new_count;
+    if (erase || new_count > 0) loci.points_drawn[slot] = new_count;
     if (new_count > 0) {
         const auto last = static_cast<std::size_t>(new_count);
         net.end_pixel = {column[2 * last], column[2 * last + 1]};

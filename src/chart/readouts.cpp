@@ -39,7 +39,7 @@ bool is_substitute(double v) {
 double shown(double v) { return is_substitute(v) ? v : nudge_for_display(v); }
 
 void refresh_values(State& s) {
-    s.readouts = rf::readout_values(s.net.readout_gamma, s.net.z0, s.net.fo_mhz);
+    s.readouts = rf::readout_values(s.net.readout_gamma, s.net.z0_ohm, s.net.fo_mhz);
 }
 
 // Rows 3 to 7, 10 and 11, from s.readouts.

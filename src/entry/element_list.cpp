@@ -241,13 +241,13 @@ void select_readout_row(State& s) {
 void toggle_autotune_exclusion(State& s) {
     const int row = s.net.readout_row;
     if (row < 1 || row > kMaxElements) return;
-    bool& excluded = s.entry.autotune_excluded[static_cast<std::size_t>(row)];
+    bool& excluded = s.analysis.autotune.excluded[static_cast<std::size_t>(row)];
     excluded = !excluded;
     s.painter.print_at(text_row_of(row), kExclusionColumn, excluded ? "X" : " ", kLightRed);
     int count = 0;
     for (int slot = 1; slot <= kMaxElements; ++slot)
-        if (s.entry.autotune_excluded[static_cast<std::size_t>(slot)]) ++count;
-    s.entry.excluded_count = count;
+        if (s.analysis.autotune.excluded[static_cast<std::size_t>(slot)]) ++count;
+    s.analysis.autotune.excluded_count = count;
 }
 
 void show_element_parameters(State& s) {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/painter.h"
+#include "platform/graphics/painter.h"
 #include "rf/touchstone.h"
 
 namespace kalvero {
@@ -18,9 +18,6 @@ struct EntryState {
     Block message_area_image;
     bool message_area_restore_enabled = false;
     Block element_parameter_box;
-
-    std::array<bool, 9> autotune_excluded{};  // slots 1..8
-    int excluded_count = 0;
 };
 
 // How the start impedance was given, and the values as typed and as shown.

@@ -149,7 +149,7 @@ void take_measured_start(State& s, const std::string& path, rf::MeasuredLoad loa
 void recompute_measured_start(State& s) {
     const StartState& st = s.start;
     if (s.net.start_mode != StartMode::measured || st.start_load.points.empty()) return;
-    const rf::LoadAtFrequency at = rf::load_at_frequency(st.start_load, s.net.fo_mhz, s.net.z0);
+    const rf::LoadAtFrequency at = rf::load_at_frequency(st.start_load, s.net.fo_mhz, s.net.z0_ohm);
     place_start_marker(s, at.gamma);
     show_range_notice(s, at.range);
 }

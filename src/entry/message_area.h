@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/geometry.h"
+#include "platform/graphics/geometry.h"
 
 namespace kalvero {
 

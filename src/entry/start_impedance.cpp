@@ -35,38 +35,39 @@ double inductor_susceptance(double fo_mhz, double l_uh) { return -1.0 / (kTwoPi 
 // coefficients, through the engine's conversions: an infinite reactance (a capacitance of 0
 // in series) lands on the open point, an infinite susceptance (an inductance of 0 in
 // parallel) on the short.
-Complex impedance_gamma(double r_ohm, double x_ohm, double z0) {
-    return rf::z_to_gamma({r_ohm / z0, x_ohm / z0});
+Complex impedance_gamma(double r_ohm, double x_ohm, double z0_ohm) {
+    return rf::z_to_gamma({r_ohm / z0_ohm, x_ohm / z0_ohm});
 }
-Complex admittance_gamma(double g_s, double b_s, double z0) {
-    return rf::y_to_gamma({g_s * z0, b_s * z0});
+Complex admittance_gamma(double g_s, double b_s, double z0_ohm) {
+    return rf::y_to_gamma({g_s * z0_ohm, b_s * z0_ohm});
 }
 
 // Node 0 of the typed start entries at `fo_mhz` (modes 1 to 5).
-Complex gamma_of_start_entries(const StartState& st, bool admittance, double z0, double fo_mhz) {
+Complex gamma_of_start_entries(const StartState& st, bool admittance, double z0_ohm,
+                               double fo_mhz) {
     const double second = st.start_entry_2;
     if (admittance) {
         double b = second;
         if (st.start_unit == 'C') b = capacitor_susceptance(fo_mhz, second);
         if (st.start_unit == 'L') b = inductor_susceptance(fo_mhz, second);
-        return admittance_gamma(st.start_entry_1, b, z0);
+        return admittance_gamma(st.start_entry_1, b, z0_ohm);
     }
     double x = second;
     if (st.start_unit == 'C') x = capacitor_reactance(fo_mhz, second);
     if (st.start_unit == 'L') x = inductor_reactance(fo_mhz, second);
-    return impedance_gamma(st.start_entry_1, x, z0);
+    return impedance_gamma(st.start_entry_1, x, z0_ohm);
 }
 
 Complex gamma_of_start_entries(const State& s, bool admittance) {
-    return gamma_of_start_entries(s.start, admittance, s.net.z0, s.net.fo_mhz);
+    return gamma_of_start_entries(s.start, admittance, s.net.z0_ohm, s.net.fo_mhz);
 }
 
 // XORs the start marker box with its top-left corner at the stored position minus one
 // pixel. Drawing and erasing both come here, so a position that cannot be drawn (not
 // finite, beyond 16 bits) is skipped both times and the screen stays consistent.
 void toggle_start_marker(State& s) {
-    const auto x = round_to_int16(s.net.locus_store[0][0] - 1.0);
-    const auto y = round_to_int16(s.net.locus_store[0][1] - 1.0);
+    const auto x = round_to_int16(s.net.start_marker_x - 1.0);
+    const auto y = round_to_int16(s.net.start_marker_y - 1.0);
     if (!x || !y) return;
     Painter::Guard guard(s.painter);
     s.painter.use_chart_viewport();
@@ -83,8 +84,8 @@ void take_down_old_marker(State& s) {
 void store_start(State& s, Complex gamma, double x, double y) {
     s.net.nodes[0].gamma_re = gamma.re;
     s.net.nodes[0].gamma_im = gamma.im;
-    s.net.locus_store[0][0] = x;
-    s.net.locus_store[0][1] = y;
+    s.net.start_marker_x = x;
+    s.net.start_marker_y = y;
     toggle_start_marker(s);
 }
 
@@ -197,9 +198,9 @@ void place_start_marker(State& s, Complex gamma) {
 Complex start_gamma_at(const NetworkState& net, const StartState& st, double fo_mhz) {
     const StartMode mode = net.start_mode;
     if (mode == StartMode::measured && !st.start_load.points.empty())
-        return rf::load_at_frequency(st.start_load, fo_mhz, net.z0).gamma;
+        return rf::load_at_frequency(st.start_load, fo_mhz, net.z0_ohm).gamma;
     if (follows_fo(mode) && mode != StartMode::measured)
-        return gamma_of_start_entries(st, is_admittance_form(mode), net.z0, fo_mhz);
+        return gamma_of_start_entries(st, is_admittance_form(mode), net.z0_ohm, fo_mhz);
     return net.node_gamma(0);
 }
 

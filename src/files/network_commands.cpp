@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "chart/chart.h"
+#include "chart/chart_area.h"
 #include "chart/chart_geometry.h"
 #include "common/numbers.h"
 #include "entry/element_list.h"
@@ -13,10 +14,9 @@
 #include "entry/message_area.h"
 #include "files/network_file.h"
 #include "files/replace_file.h"
-#include "frame/frame.h"
 #include "network/network_reset.h"
 #include "network/reference_entry.h"
-#include "platform/colours.h"
+#include "platform/graphics/colours.h"
 #include "state.h"
 
 namespace kalvero {
@@ -74,8 +74,8 @@ void show_file_notice(State& s, const std::string& text) {
 // The reset of a new network, before the file's values come in.
 void reset_for_load(State& s) {
     reset_network_state(s);
-    s.entry.autotune_excluded.fill(false);
-    s.entry.excluded_count = 0;
+    s.analysis.autotune.excluded.fill(false);
+    s.analysis.autotune.excluded_count = 0;
 }
 
 // The empty chart screen with its side-panel headings.
@@ -102,7 +102,7 @@ void draw_loaded_start_marker(State& s) {
 }
 
 void show_reference_values(State& s) {
-    s.painter.print_at(1, 60, format_picture(s.net.z0, "#######.####") + " Ohm", kWhite);
+    s.painter.print_at(1, 60, format_picture(s.net.z0_ohm, "#######.####") + " Ohm", kWhite);
     show_fo(s);
 }
 

@@ -45,7 +45,7 @@ void for_each_record(S& s, Visitor& v) {
     auto& st = s.start;
     auto& calc = s.calc;
     v.number(net.fo_mhz);
-    v.number(net.z0);
+    v.number(net.z0_ohm);
     v.count(net.element_count, 0, kMaxElements);
     v.choice(net.start_mode, 0, kMaxStartMode, StartMode::reflection);
     v.count(net.recompute_from, 0, kMaxElements);
@@ -62,8 +62,8 @@ void for_each_record(S& s, Visitor& v) {
     v.number(net.nodes[0].gamma_re);
     v.number(net.nodes[0].gamma_im);
     v.flag(net.nodes[0].locus_drawn);
-    v.number(net.locus_store[0][0]);
-    v.number(net.locus_store[0][1]);
+    v.number(net.start_marker_x);
+    v.number(net.start_marker_y);
     v.number(calc.first_term.part_a);
     v.number(calc.first_term.part_b);
     v.number(calc.second_term.part_a);
@@ -210,11 +210,10 @@ std::string_view skip_blanks(std::string_view line) {
 // has none (from a damaged file) is replaced by the position of node 0, where the load
 // draws the marker, so that the next start entry erases the marker that is on the screen.
 void keep_marker_position_usable(NetworkState& net) {
-    auto& column = net.locus_store[0];
-    if (round_to_int16(column[0]) && round_to_int16(column[1])) return;
+    if (round_to_int16(net.start_marker_x) && round_to_int16(net.start_marker_y)) return;
     const Complex at = gamma_to_viewport(net.node_gamma(0));
-    column[0] = at.re;
-    column[1] = at.im;
+    net.start_marker_x = at.re;
+    net.start_marker_y = at.im;
 }
 
 // The records of a working state whose start follows a Touchstone file, with that start
@@ -222,7 +221,7 @@ void keep_marker_position_usable(NetworkState& net) {
 std::unique_ptr<NetworkFileValues> with_fixed_start(const State& s) {
     auto r = std::make_unique<NetworkFileValues>(NetworkFileValues{s.net, s.start, s.calc});
     const Complex g = r->net.node_gamma(0);
-    const rf::SeriesParallel v = rf::series_parallel(g, r->net.z0);
+    const rf::SeriesParallel v = rf::series_parallel(g, r->net.z0_ohm);
     StartState& st = r->start;
     r->net.start_mode = StartMode::immittance;
     st.start_kind = 'I';

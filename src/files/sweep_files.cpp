@@ -8,8 +8,8 @@
 #include "analysis/sweep.h"
 #include "entry/message_area.h"
 #include "files/sweep_export.h"
-#include "platform/numbered_files.h"
-#include "platform/output_result.h"
+#include "platform/api/output_result.h"
+#include "platform/files/numbered_files.h"
 #include "state.h"
 
 namespace kalvero {
@@ -39,7 +39,7 @@ void write_sweep_files(State& s) {
     const std::string& csv = files.names[0];
     const std::string& s1p = files.names[1];
     OutputResult written = write_text_file(csv, sweep_csv(points));
-    if (written) written = write_text_file(s1p, sweep_touchstone(points, s.net.z0));
+    if (written) written = write_text_file(s1p, sweep_touchstone(points, s.net.z0_ohm));
     if (!written) {
         // The names were ours alone; half a pair helps nobody.
         std::remove(csv.c_str());

@@ -14,6 +14,7 @@
 #include "analysis/sweep_plot.h"
 #include "calculator/calculator.h"
 #include "chart/chart.h"
+#include "chart/chart_area.h"
 #include "chart/readouts.h"
 #include "entry/element_list.h"
 #include "entry/measured_start.h"
@@ -29,7 +30,7 @@
 #include "network/tuning.h"
 #include "output/hardcopy.h"
 #include "output/schematic.h"
-#include "platform/output_result.h"
+#include "platform/api/output_result.h"
 #include "state.h"
 
 namespace kalvero {
@@ -322,8 +323,8 @@ void start_new_network(State& s) {
     step(s, [&] { s.frame.function_keys_bound = true; });
     step(s, [&] { s.painter.print_at(25, 61, s.texts().txt_status_line, kYellow); });
     step(s, [&] {
-        s.entry.autotune_excluded.fill(false);
-        s.entry.excluded_count = 0;
+        s.analysis.autotune.excluded.fill(false);
+        s.analysis.autotune.excluded_count = 0;
     });
     step(s, [&] { apply_layer_colours(s); });
 }

@@ -18,6 +18,5 @@ void service_function_keys(State& s);
 void read_configuration(State& s);
 void settle_language(State& s);
 void set_key_repeat(State& s, int code);
-void apply_layer_colours(State& s);
 
 }  // namespace kalvero

@@ -3,20 +3,12 @@
 #include <array>
 #include <string_view>
 
+#include "chart/chart_area.h"
 #include "entry/message_area.h"
 #include "state.h"
 
 namespace kalvero {
 namespace {
-
-// One line of a key summary: its row, and the column and text in each language.
-struct LegendLine {
-    int row;
-    int english_column;
-    std::string_view english;
-    int italian_column;
-    std::string_view italian;
-};
 
 constexpr int kTitleRow = 2;
 constexpr int kTitleColumn = 16;
@@ -64,40 +56,6 @@ constexpr LegendLine kHelpLines[] = {
     {23, 14, "press <q> to quit or <r> to restart", 10,
      "premere  q  per finire o  r  per nuovi dati"},
 };
-constexpr LegendLine kCalculatorLegend[] = {
-    {3, 18, "COMPLEX NUMBERS CALCULATOR", 16, "CALCOLATRICE A NUMERI COMPLESSI"},
-    {5, 12, "$    -> quit the calculator", 12, "$    -> abbandona la calcolatrice"},
-    {6, 12, "E    -> result = EXP(first term)", 12, "E    -> risultato = EXP(primo termine)"},
-    {7, 12, "L    -> result = LN (first term)", 12, "L    -> risultato = LN(primo termine)"},
-    {8, 10, "enter  -> enable the selected field", 10, "enter  -> attiva il campo selezionato"},
-    {18, 12, "N    -> copy the result to the first term", 12,
-     "N    -> copia il risultato al primo termine"},
-    {19, 12, "D    -> copy the result to the second term", 12,
-     "D    -> copia il risultato al secondo termine"},
-    {20, 12, ">    -> change mode at the first term", 12,
-     ">    -> cambia modo per il primo termine"},
-    {21, 12, "<    -> change mode at the second term", 12,
-     "<    -> cambia modo per il secondo termine"},
-    {22, 12, "\\    -> select the field vertically", 12, "\\    -> seleziona campo verticale"},
-    {23, 11, "tab   -> select the field orizontally", 11, "tab   -> seleziona campo orizzontale"},
-    {24, 10, "space  -> select the field sequentially", 10,
-     "spazio -> seleziona campo a rotazione"},
-};
-
-// The three bands of the chart area that chart_area_image holds, screen pixels.
-constexpr int kChartAreaRight = 470;
-constexpr std::array<std::array<int, 2>, 3> kChartAreaBands{{{0, 116}, {117, 232}, {233, 348}}};
-
-template <std::size_t N>
-void print_legend(State& s, const LegendLine (&lines)[N]) {
-    const bool english = s.language == 'E';
-    for (const LegendLine& line : lines) {
-        if (english)
-            s.painter.print_at(line.row, line.english_column, line.english);
-        else
-            s.painter.print_at(line.row, line.italian_column, line.italian);
-    }
-}
 
 }  // namespace
 
@@ -117,25 +75,6 @@ void help_command(State& s) {
     wait_for_key(s);
     restore_chart_area(s);
     s.painter.use_chart_viewport();
-}
-
-void show_calculator_legend(State& s) { print_legend(s, kCalculatorLegend); }
-
-// Both work in screen pixels whatever viewport the caller left active.
-void save_chart_area(State& s) {
-    Painter::Guard guard(s.painter);
-    s.painter.use_full_screen();
-    for (std::size_t band = 0; band < kChartAreaBands.size(); ++band) {
-        const auto [top, bottom] = kChartAreaBands[band];
-        s.frame.chart_area_image[band] = s.painter.get_block({0, top, kChartAreaRight, bottom});
-    }
-}
-
-void restore_chart_area(State& s) {
-    Painter::Guard guard(s.painter);
-    s.painter.use_full_screen();
-    for (std::size_t band = 0; band < kChartAreaBands.size(); ++band)
-        s.painter.put_block(s.frame.chart_area_image[band], {0, kChartAreaBands[band][0]});
 }
 
 }  // namespace kalvero

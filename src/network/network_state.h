@@ -1,24 +1,13 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 
 #include "common/complex.h"
 #include "rf/element.h"
 
 namespace kalvero {
 
-inline constexpr int kNodeSlots = 21;   // nodes 0..20
-inline constexpr int kLocusRows = 211;  // rows 0..210: point p at rows 2p and 2p+1
-
-// A plotted locus point as the whole viewport pixel it was rounded to. Eight bytes with no
-// padding: a redraw writes and compares it as one word.
-struct LocusPixel {
-    std::int16_t x = 0;
-    std::int16_t y = 0;
-    std::uint32_t plotted = 0;  // 1: a pixel; 0: none (not finite or beyond 16 bits)
-};
-static_assert(sizeof(LocusPixel) == 8);
+inline constexpr int kNodeSlots = 21;  // nodes 0..20
 
 struct NodeState {
     double gamma_re = 0.0;
@@ -75,16 +64,12 @@ enum class LowerReadoutMode : int {
 struct NetworkState {
     std::array<Element, kElementSlots> elements{};
     std::array<NodeState, kNodeSlots> nodes{};
-    // locus_store[i][row]: viewport coordinates of element i's plotted points (unrounded);
-    // column 0 rows 0 and 1 hold the start marker position.
-    std::array<std::array<double, kLocusRows>, kElementSlots> locus_store{};
-    // Points of element i's locus now on the screen (what an erase must invert again), and
-    // the pixel each was rounded to when it was plotted (not plotted: not finite or beyond 16
-    // bits).
-    std::array<int, kElementSlots> locus_points_drawn{};
-    std::array<std::array<LocusPixel, kMaxPointsPerArc + 1>, kElementSlots> locus_pixels{};
+    // Where the start marker box is drawn (viewport coordinates, unrounded), as the network
+    // file keeps it.
+    double start_marker_x = 0.0;
+    double start_marker_y = 0.0;
 
-    double z0 = 0.0;
+    double z0_ohm = 0.0;
     double fo_mhz = 1.0;
     int element_count = 0;
     int recompute_from = 0;
@@ -106,7 +91,7 @@ struct NetworkState {
     bool autotune_active = false;
     double q_weight = 0.0;
     double q_penalty = 0.0;
-    double light_speed = kDefaultLightSpeed;
+    double light_speed_m_per_us = kDefaultLightSpeed;
 
     [[nodiscard]] Element& element(int slot) { return elements.at(slot); }
     [[nodiscard]] const Element& element(int slot) const { return elements.at(slot); }

@@ -19,7 +19,7 @@ void recompute_network(State& s) {
 
     double q_max = 0.0;
     double q_sum = 0.0;
-    const rf::Conditions conditions{net.z0, net.fo_mhz, net.light_speed};
+    const rf::Conditions conditions{net.z0_ohm, net.fo_mhz, net.light_speed_m_per_us};
     const int n = rf::arc_point_count(net.points_per_arc);
     // Only slots that hold an element are drawn, whatever range a caller or a file asked for.
     const int first = std::max(net.recompute_from, 1);
@@ -45,7 +45,7 @@ void recompute_network(State& s) {
         node.gamma_im = g.im;
         net.end_gamma = g;
 
-        const double term = rf::q_term(g, net.z0, net.q_weight);
+        const double term = rf::q_term(g, net.z0_ohm, net.q_weight);
         if (term > q_max) q_max = term;
         q_sum += term;
     }

@@ -10,7 +10,7 @@
 #include "entry/message_area.h"
 #include "entry/start_impedance.h"
 #include "network/recompute.h"
-#include "platform/colours.h"
+#include "platform/graphics/colours.h"
 #include "state.h"
 
 namespace kalvero {
@@ -43,8 +43,8 @@ void enter_z0(State& s) {
         clear_status_cell(s);
         s.painter.print_at(kZ0Row, kZ0LabelColumn, std::string(kZ0BlankWidth, ' '));
         s.painter.print_at(kZ0Row, kZ0LabelColumn, "Z0=");
-        s.net.z0 = read_number_field(s, kZ0Row, kZ0FieldColumn);
-    } while (!usable(s.net.z0));
+        s.net.z0_ohm = read_number_field(s, kZ0Row, kZ0FieldColumn);
+    } while (!usable(s.net.z0_ohm));
 
     update_cursor_readout(s);
     recompute_any_elements(s);

@@ -131,7 +131,7 @@ void print_network_table(State& s) {
     out.text(" fo=");
     out.text(plain_number_text(s.net.fo_mhz));
     out.text(" MHz    Zo=");
-    out.text(plain_number_text(s.net.z0));
+    out.text(plain_number_text(s.net.z0_ohm));
     out.text(" ohm");
     out.line_end();
 }

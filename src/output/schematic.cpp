@@ -146,14 +146,14 @@ void draw_element_symbol(State& s, Point origin, const Element& e) {
 // Saves the chart's middle band (unless `save` is false), clears it and draws the yellow box.
 void open_band_box(State& s, bool save) {
     s.painter.use_full_screen();
-    if (save) s.frame.chart_area_image[1] = s.painter.get_block(kSavedBand);
+    if (save) s.chart.saved_area[1] = s.painter.get_block(kSavedBand);
     s.painter.fill_box(kClearedRect, kBlack);
     s.painter.box(kSchematicBox, kBoxColour);
 }
 
 void close_band_box(State& s) {
     s.painter.use_full_screen();
-    s.painter.put_block(s.frame.chart_area_image[1], kSavedBand.top_left());
+    s.painter.put_block(s.chart.saved_area[1], kSavedBand.top_left());
     s.painter.use_chart_viewport();
 }
 

@@ -19,11 +19,12 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
     if (topology == Topology::series) {
         switch (e.type) {
             case ElementType::z:
-                return {e.value / c.z0, e.x_or_zline / c.z0};  // (R + jX) / Z0
+                return {e.value / c.z0_ohm, e.x_or_zline / c.z0_ohm};  // (R + jX) / Z0
             case ElementType::l:
-                return {0.0, omega * e.value / c.z0};  // ω L / Z0, L in µH
+                return {0.0, omega * e.value / c.z0_ohm};  // ω L / Z0, L in µH
             case ElementType::c:
-                return {0.0, -1.0 / (omega * e.value * kMicro * c.z0)};  // -1 / (ω C Z0), C in pF
+                return {0.0,
+                        -1.0 / (omega * e.value * kMicro * c.z0_ohm)};  // -1 / (ω C Z0), C in pF
             default:
                 return {};
         }
@@ -36,12 +37,12 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
             const double s = r * r + x * x;
             const double ge = r == 0.0 ? kParallelZSubstitute : r / s;
             const double be = x == 0.0 ? kParallelZSubstitute : -x / s;
-            return {c.z0 * ge, c.z0 * be};
+            return {c.z0_ohm * ge, c.z0_ohm * be};
         }
         case ElementType::l:
-            return {0.0, -c.z0 / (omega * e.value)};  // -Z0 / (ω L)
+            return {0.0, -c.z0_ohm / (omega * e.value)};  // -Z0 / (ω L)
         case ElementType::c:
-            return {0.0, omega * e.value * kMicro * c.z0};  // ω C Z0
+            return {0.0, omega * e.value * kMicro * c.z0_ohm};  // ω C Z0
         default:
             return {};
     }
@@ -125,10 +126,11 @@ ElementStep make_element_step(const Element& e, const Conditions& c) {
             step.turns_sq_minus_one = e.value * e.value - 1.0;  // impedance ratio N² - 1
             return step;
         case ElementType::line: {
-            const double lambda0 = c.light_speed / c.fo_mhz;         // free-space wavelength, metre
+            const double lambda0 =
+                c.light_speed_m_per_us / c.fo_mhz;                   // free-space wavelength, metre
             step.beta0 = kTwoPi / lambda0;                           // radian per metre
             step.alpha = e.loss_db_per_m / kLineDbPerNeper;          // neper per metre
-            step.k = e.x_or_zline / c.z0;                            // line impedance / Z0
+            step.k = e.x_or_zline / c.z0_ohm;                        // line impedance / Z0
             step.electrical_length_m = e.value / e.velocity_factor;  // free-space metre at t = 1
             const std::optional<Stub> stub = stub_of(e.conn);
             if (!stub) {
@@ -248,15 +250,15 @@ Complex ladder_end_gamma(std::span<const Element> elements, int count, Complex s
 }
 
 // R + jX in ohm from Γ (open: 1e23 + j0); G + jB in siemens (R = X = 0: 9.99999e-24 each).
-SeriesParallel series_parallel(Complex g, double z0) {
+SeriesParallel series_parallel(Complex g, double z0_ohm) {
     SeriesParallel v;
     const double d = (1.0 - g.re) * (1.0 - g.re) + g.im * g.im;
     if (d == 0.0) {
         v.r = kOpenResistance;
         v.x = 0.0;
     } else {
-        v.r = (1.0 - g.re * g.re - g.im * g.im) * z0 / d;
-        v.x = 2.0 * z0 * g.im / d;
+        v.r = (1.0 - g.re * g.re - g.im * g.im) * z0_ohm / d;
+        v.x = 2.0 * z0_ohm * g.im / d;
     }
     const double s = v.r * v.r + v.x * v.x;
     if (s != 0.0) {
@@ -281,8 +283,8 @@ namespace {
 double q_factor(const SeriesParallel& v) { return std::fabs(b_over_g(v)); }
 
 // (B / G)² x weight, dimensionless.
-double q_term(Complex gamma, double z0, double q_weight) {
-    const double q = b_over_g(series_parallel(gamma, z0));
+double q_term(Complex gamma, double z0_ohm, double q_weight) {
+    const double q = b_over_g(series_parallel(gamma, z0_ohm));
     return q * q * q_weight;
 }
 
@@ -292,9 +294,9 @@ double return_loss_db(double gamma_mag) {
     return std::log(gamma_mag) * kDbPerNeper;
 }
 
-ReadoutValues readout_values(Complex g, double z0, double fo_mhz) {
+ReadoutValues readout_values(Complex g, double z0_ohm, double fo_mhz) {
     ReadoutValues v;
-    const SeriesParallel sp = series_parallel(g, z0);
+    const SeriesParallel sp = series_parallel(g, z0_ohm);
     v.r = sp.r;
     v.x = sp.x;
     v.g = sp.g;

@@ -27,9 +27,9 @@ inline constexpr double kInfiniteParallelResistance = kOpenResistance;
 
 // What every element computation depends on besides the element itself.
 struct Conditions {
-    double z0 = 50.0;                         // ohm
-    double fo_mhz = 1.0;                      // MHz
-    double light_speed = kDefaultLightSpeed;  // metre per microsecond
+    double z0_ohm = 50.0;                              // ohm
+    double fo_mhz = 1.0;                               // MHz
+    double light_speed_m_per_us = kDefaultLightSpeed;  // metre per microsecond
 };
 
 // --- Conversions (normalised to Z0) ---------------------------------------------------
@@ -101,14 +101,14 @@ struct SeriesParallel {
     double b = 0.0;  // siemens
 };
 // R, X, G, B of a reflection coefficient with the open and short guards.
-[[nodiscard]] SeriesParallel series_parallel(Complex gamma, double z0);
+[[nodiscard]] SeriesParallel series_parallel(Complex gamma, double z0_ohm);
 // Q = |B / G|, kInfiniteQ for a purely reactive point.
 [[nodiscard]] double q_factor(const SeriesParallel& v);
 // The Q term of one node in q_penalty: (B / G)² x weight.
-[[nodiscard]] double q_term(Complex gamma, double z0, double q_weight);
+[[nodiscard]] double q_term(Complex gamma, double z0_ohm, double q_weight);
 // Return loss 20 log10 |r| in dB (as ln |r| x 8.686), kMatchedReturnLossDb at |r| = 0.
 [[nodiscard]] double return_loss_db(double gamma_mag);
 // Every read-out quantity of Γ at Z0 and fo.
-[[nodiscard]] ReadoutValues readout_values(Complex gamma, double z0, double fo_mhz);
+[[nodiscard]] ReadoutValues readout_values(Complex gamma, double z0_ohm, double fo_mhz);
 
 }  // namespace kalvero::rf

@@ -30,14 +30,14 @@ SweepStep lumped_step(const ElementStep& step) {
 
 // The reactance of a series L or C, or the susceptance of a shunt one, as a slope in ω
 // (1e6 rad/s): ω L / Z0, -1 / (ω C Z0), ω C Z0, -Z0 / (ω L).
-void set_frequency_law(SweepStep& s, const Element& e, double z0) {
+void set_frequency_law(SweepStep& s, const Element& e, double z0_ohm) {
     const bool series = s.kind == SweepStepKind::series_lumped;
     if (e.type == ElementType::l) {
         s.law = series ? FrequencyLaw::rising : FrequencyLaw::falling;
-        s.slope = series ? e.value / z0 : -z0 / e.value;
+        s.slope = series ? e.value / z0_ohm : -z0_ohm / e.value;
     } else if (e.type == ElementType::c) {
         s.law = series ? FrequencyLaw::falling : FrequencyLaw::rising;
-        s.slope = series ? -1.0 / (e.value * kMicro * z0) : e.value * kMicro * z0;
+        s.slope = series ? -1.0 / (e.value * kMicro * z0_ohm) : e.value * kMicro * z0_ohm;
     }
 }
 
@@ -66,16 +66,16 @@ SweepStep line_step(const ElementStep& step) {
     return s;
 }
 
-SweepStep sweep_step(const Element& e, double z0, double light_speed) {
+SweepStep sweep_step(const Element& e, double z0_ohm, double light_speed_m_per_us) {
     // Every constant but those of the frequency comes from the element step at any fo.
-    const ElementStep step = make_element_step(e, {z0, 1.0, light_speed});
+    const ElementStep step = make_element_step(e, {z0_ohm, 1.0, light_speed_m_per_us});
     SweepStep s;
     switch (step.kind) {
         case StepKind::identity:
             return s;
         case StepKind::lumped:
             s = lumped_step(step);
-            set_frequency_law(s, e, z0);
+            set_frequency_law(s, e, z0_ohm);
             return s;
         case StepKind::transformer:
             s.kind = SweepStepKind::transformer;
@@ -172,15 +172,15 @@ bool is_line(SweepStepKind k) {
 }  // namespace
 
 SweepLadder prepare_sweep(std::span<const Element> elements, int count, Complex start_gamma,
-                          double z0, double light_speed) {
+                          double z0_ohm, double light_speed_m_per_us) {
     SweepLadder ladder;
     ladder.count =
         std::clamp(std::min(count, static_cast<int>(elements.size()) - 1), 0, kMaxElements);
     ladder.start_gamma = start_gamma;
-    ladder.light_speed = light_speed;
+    ladder.light_speed_m_per_us = light_speed_m_per_us;
     for (int i = 1; i <= ladder.count; ++i)
         ladder.steps[static_cast<std::size_t>(i - 1)] =
-            sweep_step(elements[static_cast<std::size_t>(i)], z0, light_speed);
+            sweep_step(elements[static_cast<std::size_t>(i)], z0_ohm, light_speed_m_per_us);
     return ladder;
 }
 
@@ -199,7 +199,7 @@ void sweep_end_gamma(const SweepLadder& ladder, std::span<const double> fo_mhz,
             b.gamma[p] = splat(ladder.start_gamma);
             b.omega[p] = kTwoPi * f;
             b.inverse_omega[p] = 1.0 / b.omega[p];
-            beta0[p] = kTwoPi / (ladder.light_speed / f);  // 2π / λ0
+            beta0[p] = kTwoPi / (ladder.light_speed_m_per_us / f);  // 2π / λ0
         }
         for (std::size_t i = 0; i < count; ++i) {
             const SweepStep& s = ladder.steps[i];

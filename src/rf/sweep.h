@@ -53,12 +53,13 @@ struct SweepLadder {
     std::array<SweepStep, kMaxElements> steps{};
     int count = 0;
     Complex start_gamma{};
-    double light_speed = kDefaultLightSpeed;  // metre per microsecond
+    double light_speed_m_per_us = kDefaultLightSpeed;  // metre per microsecond
 };
 
 // Elements 1..count of `elements` (as ladder_end_gamma takes them) from node 0 at start_gamma.
 [[nodiscard]] SweepLadder prepare_sweep(std::span<const Element> elements, int count,
-                                        Complex start_gamma, double z0, double light_speed);
+                                        Complex start_gamma, double z0_ohm,
+                                        double light_speed_m_per_us);
 
 // Γ at the generator side at each frequency (MHz): end_gamma[j] for fo_mhz[j]; end_gamma
 // must be at least as long as fo_mhz. Agrees with ladder_end_gamma to rounding.

@@ -342,7 +342,7 @@ Complex renormalise_gamma(Complex gamma, double from_ohm, double to_ohm) {
     return {(num.re * den.re + num.im * den.im) / d, (num.im * den.re - num.re * den.im) / d};
 }
 
-LoadAtFrequency load_at_frequency(const MeasuredLoad& load, double fo_mhz, double z0) {
+LoadAtFrequency load_at_frequency(const MeasuredLoad& load, double fo_mhz, double z0_ohm) {
     const std::vector<MeasuredPoint>& p = load.points;
     // A frequency that differs from an end point by rounding alone (14.2 MHz against
     // 0.0142 GHz) is at that point, not outside the file.
@@ -369,7 +369,7 @@ LoadAtFrequency load_at_frequency(const MeasuredLoad& load, double fo_mhz, doubl
         gamma = {std::lerp(lo->gamma.re, hi->gamma.re, t),
                  std::lerp(lo->gamma.im, hi->gamma.im, t)};
     }
-    out.gamma = renormalise_gamma(gamma, load.reference_ohm, z0);
+    out.gamma = renormalise_gamma(gamma, load.reference_ohm, z0_ohm);
     return out;
 }
 

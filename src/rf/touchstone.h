@@ -62,9 +62,10 @@ struct LoadAtFrequency {
     LoadRange range = LoadRange::inside;
 };
 
-// The load at fo_mhz, normalised to z0: Γ interpolated linearly in its real and imaginary
+// The load at fo_mhz, normalised to z0_ohm: Γ interpolated linearly in its real and imaginary
 // parts between the neighbouring points at the file's reference, then renormalised. Outside
 // the file's range the nearest point. `load` must hold at least one point.
-[[nodiscard]] LoadAtFrequency load_at_frequency(const MeasuredLoad& load, double fo_mhz, double z0);
+[[nodiscard]] LoadAtFrequency load_at_frequency(const MeasuredLoad& load, double fo_mhz,
+                                                double z0_ohm);
 
 }  // namespace kalvero::rf

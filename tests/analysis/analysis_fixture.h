@@ -35,7 +35,7 @@ struct AnalysisProgram : Program {
         return end_pixel_of(std::span<const Element>(s.net.elements), fo_mhz);
     }
     [[nodiscard]] Point end_pixel_of(std::span<const Element> elements, double fo_mhz) const {
-        const rf::Conditions c{s.net.z0, fo_mhz, s.net.light_speed};
+        const rf::Conditions c{s.net.z0_ohm, fo_mhz, s.net.light_speed_m_per_us};
         const Complex g =
             rf::ladder_end_gamma(elements, s.net.element_count, s.net.node_gamma(0), c);
         return gamma_to_pixel(g).value_or(Point{-1, -1});

@@ -97,12 +97,12 @@ TEST(Autotune, LeavesTheStepThePointsAndTheMessageAreaAsTheyWereAndRedrawsInFull
     // Until the main loop's next idle pass the loci are the run's one-point ones.
     EXPECT_TRUE(t.s.net.network_changed);
     EXPECT_EQ(t.s.net.recompute_from, 1);
-    EXPECT_EQ(t.s.net.locus_points_drawn[1], 1);
+    EXPECT_EQ(t.s.chart.loci.points_drawn[1], 1);
 
     t.type("<Idle>");
     EXPECT_FALSE(t.s.net.network_changed);
-    EXPECT_EQ(t.s.net.locus_points_drawn[1], 20);
-    EXPECT_EQ(t.s.net.locus_points_drawn[2], 20);
+    EXPECT_EQ(t.s.chart.loci.points_drawn[1], 20);
+    EXPECT_EQ(t.s.chart.loci.points_drawn[2], 20);
     EXPECT_EQ(t.s.net.drawn_points_per_arc, 20.0);
     Tuner fresh(10.0, 0.0, {make_lumped('L', 'S', t.value(1)), make_lumped('C', 'P', t.value(2))});
     EXPECT_TRUE(same_pixels(t.s.screen, fresh.s.screen, 1, 1, 470, 348));
@@ -139,7 +139,7 @@ TEST(Autotune, OneTryUpThenTwiceDownThenBack) {
             EXPECT_DOUBLE_EQ(t.value(1),
                              before * std::pow(1.0 + s, c.ups) * std::pow(1.0 - s, c.downs));
             EXPECT_EQ(t.s.net.tuning_step, step);
-            EXPECT_EQ(t.s.net.locus_points_drawn[1], 20);
+            EXPECT_EQ(t.s.chart.loci.points_drawn[1], 20);
         }
     }
 }
@@ -196,7 +196,7 @@ TEST(Autotune, QWeightFollowsThePassesUnlessTwoElementsOrFewerAreTunable) {
                     {make_lumped('L', 'S', 0.2), make_lumped('C', 'P', 400.0),
                      make_lumped('L', 'S', 0.05)});
             if (exclude_one) t.type("<F6> <F6> / <F6> <F6>");
-            ASSERT_EQ(t.s.entry.excluded_count, exclude_one ? 1 : 0);
+            ASSERT_EQ(t.s.analysis.autotune.excluded_count, exclude_one ? 1 : 0);
 
             t.type(autotune_until_cycle(c.cycle));
 

@@ -50,7 +50,7 @@ TEST(PointsPerArc, ANewNumberRedrawsEveryLocusWithIt) {
         EXPECT_EQ(n.s.config.default_points_per_arc, c.points);
         EXPECT_EQ(n.s.net.points_per_arc, c.points);
         EXPECT_EQ(n.s.net.drawn_points_per_arc, c.points);
-        for (int i = 1; i <= 3; ++i) EXPECT_EQ(n.s.net.locus_points_drawn[i], c.points) << i;
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(n.s.chart.loci.points_drawn[i], c.points) << i;
         ThreeElements fresh(c.points);
         EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, 1, 1, 470, 348));
         EXPECT_TRUE(same_pixels(n.s.screen, before, 472, 294, 639, 322));  // box put back
@@ -101,7 +101,7 @@ TEST(PointsPerArc, WithoutElementsOnlyTheNumbersChange) {
 
     // The next element is drawn with the new number.
     p.type("<F8> <Idle> L 0.5 <Enter> S");
-    EXPECT_EQ(p.s.net.locus_points_drawn[1], 9);
+    EXPECT_EQ(p.s.chart.loci.points_drawn[1], 9);
 }
 
 }  // namespace

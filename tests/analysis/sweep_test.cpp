@@ -173,7 +173,7 @@ TEST(FrequencySweep, TheLastDotTheStoreHoldsEndsTheSweep) {
 
 // The network input at `fo_mhz`, computed apart from the drawing.
 Complex input_gamma_at(const AnalysisProgram& p, double fo_mhz) {
-    const rf::Conditions c{p.s.net.z0, fo_mhz, p.s.net.light_speed};
+    const rf::Conditions c{p.s.net.z0_ohm, fo_mhz, p.s.net.light_speed_m_per_us};
     return rf::ladder_end_gamma(p.s.net.elements, p.s.net.element_count, p.s.net.node_gamma(0), c);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "analysis/analysis_fixture.h"
-#include "frame/state_dump.h"
+#include "app/state_dump.h"
 #include "support/screen_text.h"
 
 namespace kalvero {

@@ -6,7 +6,7 @@
 
 #include "chart/chart.h"
 #include "chart_fixture.h"
-#include "platform/font.h"
+#include "platform/graphics/font.h"
 
 namespace kalvero {
 namespace {

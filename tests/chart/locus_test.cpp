@@ -29,7 +29,7 @@ TEST(Locus, PointIsInvertedAtTheNearestPixelAndStoredUnrounded) {
     EXPECT_EQ(at(f.screen(), 234, y), before[(y + 1) * 640 + 235] ^ 15);
     EXPECT_EQ(at(f.screen(), 236, y), before[(y + 1) * 640 + 237] ^ 15);
     EXPECT_EQ(at(f.screen(), 235, y), before[(y + 1) * 640 + 236]);
-    const auto& column = f.net().locus_store[1];
+    const auto& column = f.state().chart.loci.store[1];
     EXPECT_EQ(column[2], 234.5);
     EXPECT_EQ(column[4], 235.5);
     EXPECT_EQ(column[5], -172.0 * -0.3 + 173.0);
@@ -107,7 +107,7 @@ TEST(Locus, OutOfRangeArgumentsTouchNothing) {
     erase_element_locus(f.state(), -1);
     erase_element_locus(f.state(), 99);
     EXPECT_EQ(snapshot(f.screen()), before);
-    EXPECT_EQ(f.net().locus_store[0][0], 0.0);  // the start marker column is not written
+    EXPECT_EQ(f.net().start_marker_x, 0.0);  // the start marker column is not written
 }
 
 TEST(Locus, EraseAtTheLastRecomputedElementTakesTheNewPointCount) {
@@ -139,11 +139,11 @@ TEST(Locus, StoredPixelIsTheRoundedStoredCoordinate) {
     redraw_element_locus(f.state(), 1, gammas, false);
     const NetworkState& n = f.net();
     for (std::size_t row = 1; row <= gammas.size(); ++row) {
-        const double x = n.locus_store[1][2 * row];
-        const double y = n.locus_store[1][2 * row + 1];
+        const double x = f.state().chart.loci.store[1][2 * row];
+        const double y = f.state().chart.loci.store[1][2 * row + 1];
         const std::optional<int> px = round_to_int16(x);
         const std::optional<int> py = round_to_int16(y);
-        const LocusPixel pixel = n.locus_pixels[1][row];
+        const LocusPixel pixel = f.state().chart.loci.pixels[1][row];
         EXPECT_EQ(pixel.plotted, px && py ? 1u : 0u) << x << "," << y;
         if (px && py) {
             EXPECT_EQ(pixel.x, *px) << x;
@@ -193,23 +193,23 @@ TEST_P(LocusRedraw, IsTheEraseAndPlotOfEveryPoint) {
     redraw_element_locus(redrawn.state(), 1, c.after, c.on_screen);
 
     EXPECT_EQ(snapshot(redrawn.screen()), snapshot(by_points.screen()));
-    const NetworkState& a = redrawn.net();
-    const NetworkState& b = by_points.net();
-    EXPECT_EQ(a.locus_points_drawn[1], b.locus_points_drawn[1]);
-    for (int row = 1; row <= b.locus_points_drawn[1]; ++row) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.locus_pixels[1][row]),
-                  std::bit_cast<std::uint64_t>(b.locus_pixels[1][row]))
+    const LocusCache& a = redrawn.state().chart.loci;
+    const LocusCache& b = by_points.state().chart.loci;
+    EXPECT_EQ(a.points_drawn[1], b.points_drawn[1]);
+    for (int row = 1; row <= b.points_drawn[1]; ++row) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.pixels[1][row]),
+                  std::bit_cast<std::uint64_t>(b.pixels[1][row]))
             << "row " << row;
         for (const int k : {2 * row, 2 * row + 1})  // bit for bit, not-a-number included
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(a.locus_store[1][k]),
-                      std::bit_cast<std::uint64_t>(b.locus_store[1][k]))
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(a.store[1][k]),
+                      std::bit_cast<std::uint64_t>(b.store[1][k]))
                 << "row " << row;
     }
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.end_pixel.re),
-              std::bit_cast<std::uint64_t>(b.end_pixel.re));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.end_pixel.im),
-              std::bit_cast<std::uint64_t>(b.end_pixel.im));
-    EXPECT_EQ(a.drawn_points_per_arc, b.drawn_points_per_arc);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(redrawn.net().end_pixel.re),
+              std::bit_cast<std::uint64_t>(by_points.net().end_pixel.re));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(redrawn.net().end_pixel.im),
+              std::bit_cast<std::uint64_t>(by_points.net().end_pixel.im));
+    EXPECT_EQ(redrawn.net().drawn_points_per_arc, by_points.net().drawn_points_per_arc);
     // And erasing it afterwards gives back the screen from before the old locus.
     if (c.on_screen) {
         erase_element_locus(redrawn.state(), 1);

@@ -253,19 +253,19 @@ TEST(ElementList, ExclusionMarkTogglesAndIsCounted) {
     p.edit("C 100 <Enter> P");
     const Screen untouched = p.s.screen;
     p.type("/");  // on the cursor line: nothing
-    EXPECT_EQ(p.s.entry.excluded_count, 0);
+    EXPECT_EQ(p.s.analysis.autotune.excluded_count, 0);
     EXPECT_TRUE(same_pixels(p.s.screen, untouched, 0, 0, 639, 349));
 
     p.f6(2);
     const Screen before = p.s.screen;
     p.type("/");
-    EXPECT_TRUE(p.s.entry.autotune_excluded[2]);
-    EXPECT_EQ(p.s.entry.excluded_count, 1);
+    EXPECT_TRUE(p.s.analysis.autotune.excluded[2]);
+    EXPECT_EQ(p.s.analysis.autotune.excluded_count, 1);
     EXPECT_TRUE(shows_text(p.s.screen, 14, 78, "X", 12));
     EXPECT_EQ(p.s.painter.colour(), 15);
     p.type("/");
-    EXPECT_FALSE(p.s.entry.autotune_excluded[2]);
-    EXPECT_EQ(p.s.entry.excluded_count, 0);
+    EXPECT_FALSE(p.s.analysis.autotune.excluded[2]);
+    EXPECT_EQ(p.s.analysis.autotune.excluded_count, 0);
     EXPECT_TRUE(same_pixels(p.s.screen, before, 0, 0, 639, 349));
 }
 

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "app/state_dump.h"
 #include "chart/chart.h"
 #include "entry/program_fixture.h"
-#include "frame/state_dump.h"
 #include "rf/rf.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
@@ -86,8 +86,8 @@ TEST(MeasuredStart, TheFileBecomesTheStartAndFollowsEveryChangeOfFo) {
     // The network drawn from it follows too: a series C of 300 pF, then the frequency keys.
     p.type("<F8> <Idle> C 300 <Enter> S <F5> <Idle> 12.5 <Enter>");
     expect_node0(s, {0.35, -0.2}, "node 0 with an element");
-    const Complex end =
-        rf::ladder_end_gamma(s.net.elements, 1, {0.35, -0.2}, {50.0, 12.5, s.net.light_speed});
+    const Complex end = rf::ladder_end_gamma(s.net.elements, 1, {0.35, -0.2},
+                                             {50.0, 12.5, s.net.light_speed_m_per_us});
     EXPECT_NEAR(s.net.nodes[1].gamma_re, end.re, 1e-12);
     EXPECT_NEAR(s.net.nodes[1].gamma_im, end.im, 1e-12);
 
@@ -110,8 +110,8 @@ TEST(MeasuredStart, TheSweepTakesTheLoadAtEveryStep) {
     for (int k = 0; k < 5; ++k) {
         const double fo = 5.0 + 2.5 * k;
         const rf::LoadAtFrequency load = rf::load_at_frequency(s.start.start_load, fo, 50.0);
-        const Complex end =
-            rf::ladder_end_gamma(s.net.elements, 1, load.gamma, {50.0, fo, s.net.light_speed});
+        const Complex end = rf::ladder_end_gamma(s.net.elements, 1, load.gamma,
+                                                 {50.0, fo, s.net.light_speed_m_per_us});
         const auto pixel = gamma_to_pixel(end);
         ASSERT_TRUE(pixel);
         EXPECT_EQ(sweep.mark_buffer[static_cast<std::size_t>(k)].x, pixel->x) << fo;

@@ -15,10 +15,10 @@ namespace kalvero::testing {
 struct Program {
     // A prompt left waiting ends the run after `trailing_empty_polls` empty polls; a command
     // that polls on its own while it works (the auto-tuner) needs more of them.
-    explicit Program(double z0 = 50.0, double fo_mhz = 10.0, long trailing_empty_polls = 50)
+    explicit Program(double z0_ohm = 50.0, double fo_mhz = 10.0, long trailing_empty_polls = 50)
         : h(trailing_empty_polls), s(h.state) {
         s.language = 'E';
-        h.keys(number(z0) + " <Enter> " + number(fo_mhz) + " <Enter>");
+        h.keys(number(z0_ohm) + " <Enter> " + number(fo_mhz) + " <Enter>");
         h.run(start_new_network);
     }
 

@@ -160,7 +160,7 @@ TEST(StartImpedance, F9TakesTheCursorPoint) {
     EXPECT_TRUE(shows_text(p.s.screen, 22, 60, "|r|= +0.000000E+00", 15));
     EXPECT_TRUE(shows_text(p.s.screen, 23, 60, "phi=   +0.0000", 15));
     EXPECT_TRUE(start_marker_at(p.s, 234, 173));
-    EXPECT_DOUBLE_EQ(p.s.net.locus_store[0][0], 234.0);
+    EXPECT_DOUBLE_EQ(p.s.net.start_marker_x, 234.0);
 
     // Twenty-nine pixels to the right: Gamma = 29 / 232 = 0.125 at phi = 0.
     std::string right;

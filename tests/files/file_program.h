@@ -14,8 +14,8 @@
 
 #include "chart/chart.h"
 #include "frame/frame.h"
-#include "platform/headless.h"
-#include "platform/key_script.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/key_script.h"
 #include "state.h"
 #include "support/harness.h"
 #include "support/screen_text.h"
@@ -39,7 +39,7 @@ class NoticePlatform : public HeadlessPlatform {
 // A program after start-up with the chart picture and a new network of the given Z0 and fo,
 // its network directory a temporary directory (or `directory` put in front as it is).
 struct FileProgram {
-    explicit FileProgram(const std::string& directory, double z0 = 50.0, double fo_mhz = 10.0,
+    explicit FileProgram(const std::string& directory, double z0_ohm = 50.0, double fo_mhz = 10.0,
                          char language = 'E')
         : s(platform) {
         s.language = language;
@@ -48,7 +48,7 @@ struct FileProgram {
         build_q_circle_table(s);
         make_letter_sprites(s);
         (void)load_chart_picture_file(s.chart.picture, KALVERO_DATA_DIR "/kvz.pic");
-        keys(typed(z0) + " <Enter> " + typed(fo_mhz) + " <Enter>");
+        keys(typed(z0_ohm) + " <Enter> " + typed(fo_mhz) + " <Enter>");
         run(start_new_network);
     }
 

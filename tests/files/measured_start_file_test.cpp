@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "app/state_dump.h"
 #include "files/file_program.h"
 #include "files/network_commands.h"
 #include "files/network_file.h"
-#include "frame/state_dump.h"
 #include "rf/rf.h"
 
 namespace kalvero {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/state_dump.h"
 #include "entry/program_fixture.h"
 #include "files/file_program.h"
 #include "files/network_file.h"
-#include "frame/state_dump.h"
 
 namespace kalvero {
 namespace {

@@ -165,7 +165,7 @@ TEST(NetworkFileReading, SignatureIsTheFirstTextExactly) {
 void fill_every_field(State& s) {
     NetworkState& n = s.net;
     n.fo_mhz = 14.2;
-    n.z0 = 75.25;
+    n.z0_ohm = 75.25;
     n.element_count = 3;
     n.start_mode = StartMode::parallel_capacitance;
     n.recompute_from = 2;
@@ -173,8 +173,8 @@ void fill_every_field(State& s) {
     n.readout_at_element = true;
     s.start = {'A', 'C', 0.02, 150.0, 0.0201, 150.5, 0.0, 0.0, 0.123456789012345, -33.25, {}, {}};
     n.nodes[0] = {0.1 / 3.0, -2.0 / 7.0, true};
-    n.locus_store[0][0] = 241.73;
-    n.locus_store[0][1] = 222.1;
+    n.start_marker_x = 241.73;
+    n.start_marker_y = 222.1;
     s.calc.first_term = {3.0, 4.0, true};
     s.calc.second_term = {-1e-300, 1e300, false};
     s.calc.calc_operation = 'L';
@@ -200,11 +200,11 @@ std::vector<std::string> file_fields(const State& s) {
     auto numbers = [&](std::initializer_list<double> values) {
         for (double v : values) f.push_back(plain_number_text(v));
     };
-    numbers({n.fo_mhz, n.z0, double(n.element_count), double(static_cast<int>(n.start_mode)),
+    numbers({n.fo_mhz, n.z0_ohm, double(n.element_count), double(static_cast<int>(n.start_mode)),
              double(n.recompute_from), double(n.recompute_to), double(n.readout_at_element),
              st.start_entry_1, st.start_entry_2, st.start_shown_1, st.start_shown_2,
              st.start_shown_mag, st.start_shown_phase, n.nodes[0].gamma_re, n.nodes[0].gamma_im,
-             double(n.nodes[0].locus_drawn), n.locus_store[0][0], n.locus_store[0][1]});
+             double(n.nodes[0].locus_drawn), n.start_marker_x, n.start_marker_y});
     f.push_back(std::string{st.start_kind, st.start_unit, s.calc.calc_operation});
     for (const ComplexTerm& t : {s.calc.first_term, s.calc.second_term})
         numbers({t.part_a, t.part_b, double(t.polar)});
@@ -260,8 +260,8 @@ double field_value(const State& s, const std::string& field) {
     if (field == "operation") return static_cast<unsigned char>(s.calc.calc_operation);
     if (field == "type1") return static_cast<unsigned char>(code(n.element(1).type));
     if (field == "conn1") return static_cast<unsigned char>(code(n.element(1).conn));
-    if (field == "marker_x") return n.locus_store[0][0];
-    if (field == "marker_y") return n.locus_store[0][1];
+    if (field == "marker_x") return n.start_marker_x;
+    if (field == "marker_y") return n.start_marker_y;
     ADD_FAILURE() << "no field " << field;
     return 0.0;
 }
@@ -340,7 +340,7 @@ TEST(NetworkFileReading, FileEndingEarlyLeavesTheUnreadValuesAsTheyWere) {
         take_network_file_values(s, NetworkFileLines(all.begin(), all.begin() + kept));
         EXPECT_EQ(s.net.fo_mhz, 14.2);
         EXPECT_EQ(s.net.element_count, 3);
-        EXPECT_EQ(s.net.locus_store[0][1], 222.1);
+        EXPECT_EQ(s.net.start_marker_y, 222.1);
         const bool has_calculator = kept >= 27;
         EXPECT_EQ(s.calc.first_term.part_a, has_calculator ? 3.0 : 7.0);
         EXPECT_EQ(s.calc.first_term.polar, has_calculator);

@@ -76,13 +76,13 @@ TEST(SweepExport, CsvHoldsEveryPointInSweepOrderWithItsReadOuts) {
 
 TEST(SweepExport, TouchstoneRisesInFrequencyWithoutRepeats) {
     struct Case {
-        double z0;
+        double z0_ohm;
         std::string option_line;
     };
     const Case cases[] = {{50.0, "# Hz S RI R 50"}, {75.125, "# Hz S RI R 75.125"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option_line);
-        const std::vector<std::string> lines = lines_of(sweep_touchstone(kSwept, c.z0));
+        const std::vector<std::string> lines = lines_of(sweep_touchstone(kSwept, c.z0_ohm));
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[0].front(), '!');
         EXPECT_EQ(lines[1], c.option_line);

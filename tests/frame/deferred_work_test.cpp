@@ -13,7 +13,7 @@
 
 #include "chart/chart.h"
 #include "frame/frame.h"
-#include "platform/text_dump.h"
+#include "platform/files/text_dump.h"
 #include "rf/rf.h"
 #include "support/harness.h"
 #include "support/screen_text.h"
@@ -92,7 +92,7 @@ void expect_up_to_date(const State& s) {
     const NetworkState& net = s.net;
     ASSERT_GE(net.element_count, 1);
     std::array<Complex, kElementSlots> fresh{};
-    const rf::Conditions conditions{net.z0, net.fo_mhz, net.light_speed};
+    const rf::Conditions conditions{net.z0_ohm, net.fo_mhz, net.light_speed_m_per_us};
     (void)rf::ladder_end_gamma(net.elements, net.element_count, net.node_gamma(0), conditions,
                                fresh);
     const int n = rf::arc_point_count(net.drawn_points_per_arc);
@@ -102,8 +102,8 @@ void expect_up_to_date(const State& s) {
         EXPECT_EQ(net.node_gamma(i), fresh[slot]);
         // The locus on the screen ends at the node.
         const Complex end = gamma_to_viewport(fresh[slot]);
-        EXPECT_EQ(net.locus_store[slot][static_cast<std::size_t>(2 * n)], end.re);
-        EXPECT_EQ(net.locus_store[slot][static_cast<std::size_t>(2 * n + 1)], end.im);
+        EXPECT_EQ(s.chart.loci.store[slot][static_cast<std::size_t>(2 * n)], end.re);
+        EXPECT_EQ(s.chart.loci.store[slot][static_cast<std::size_t>(2 * n + 1)], end.im);
     }
     EXPECT_EQ(net.end_pixel, gamma_to_viewport(fresh[static_cast<std::size_t>(net.element_count)]));
 
@@ -112,7 +112,7 @@ void expect_up_to_date(const State& s) {
         ASSERT_LE(net.readout_row, net.element_count);
         EXPECT_EQ(net.readout_gamma, fresh[static_cast<std::size_t>(net.readout_row)]);
     }
-    const ReadoutValues expected = rf::readout_values(net.readout_gamma, net.z0, net.fo_mhz);
+    const ReadoutValues expected = rf::readout_values(net.readout_gamma, net.z0_ohm, net.fo_mhz);
     EXPECT_EQ(s.readouts.r, expected.r);
     EXPECT_EQ(s.readouts.x, expected.x);
     EXPECT_EQ(s.readouts.gamma_mag, expected.gamma_mag);

@@ -207,14 +207,14 @@ TEST(Quit, NoAnswerWithinThePromptCancels) {
 TEST(Restart, ConfirmedRestartAsksForANewNetworkAndReturnsToTheLoop) {
     Harness h;
     ready_network(h.state);
-    h.state.net.z0 = 75.0;
+    h.state.net.z0_ohm = 75.0;
     h.state.net.network_changed = true;  // a tuning key just before "r"
     h.state.net.tuning_step = 1000;
     h.state.chart.cursor_x = 300;
     h.keys("r y 50 <Enter> 10 <Enter>");
     ASSERT_TRUE(h.run(main_loop_pass));  // one pass: the new network does not run a loop
     EXPECT_TRUE(h.platform.script_used_up());
-    EXPECT_DOUBLE_EQ(h.state.net.z0, 50.0);
+    EXPECT_DOUBLE_EQ(h.state.net.z0_ohm, 50.0);
     EXPECT_DOUBLE_EQ(h.state.net.fo_mhz, 10.0);
     EXPECT_EQ(h.state.net.element_count, 0);
     for (const NodeState& node : h.state.net.nodes) EXPECT_FALSE(node.locus_drawn);
@@ -233,10 +233,10 @@ TEST(Restart, AnyOtherAnswerKeepsTheNetwork) {
         SCOPED_TRACE(answer);
         Harness h;
         ready_network(h.state);
-        h.state.net.z0 = 75.0;
+        h.state.net.z0_ohm = 75.0;
         h.keys(std::string("r ") + answer);
         ASSERT_TRUE(h.run(main_loop_pass));
-        EXPECT_DOUBLE_EQ(h.state.net.z0, 75.0);
+        EXPECT_DOUBLE_EQ(h.state.net.z0_ohm, 75.0);
         EXPECT_EQ(h.state.net.element_count, 1);
         EXPECT_TRUE(h.state.net.nodes[0].locus_drawn);
         EXPECT_EQ(h.state.net.tuned_element, 0);
@@ -309,7 +309,7 @@ TEST(NewNetwork, FunctionKeyDuringTheEntriesRunsOnlyWhenTheKeysAreBound) {
         ASSERT_TRUE(h.run(start_new_network));
         EXPECT_TRUE(h.state.frame.function_keys_bound);
         EXPECT_EQ(h.state.net.tuning_step, c.tuning_step_after);
-        EXPECT_DOUBLE_EQ(h.state.net.z0, 50.0);
+        EXPECT_DOUBLE_EQ(h.state.net.z0_ohm, 50.0);
         EXPECT_DOUBLE_EQ(h.state.net.fo_mhz, 10.0);
     }
 }
@@ -321,8 +321,8 @@ TEST(NewNetwork, DrawsTheSidePanelFrameAndLayerColours) {
     h.state.screen.set_palette_entry(7, 31);  // as a "?" help left it
     h.state.analysis.circle.circle_pending = true;
     h.state.entry.message_area_restore_enabled = true;
-    h.state.entry.autotune_excluded[3] = true;
-    h.state.entry.excluded_count = 1;
+    h.state.analysis.autotune.excluded[3] = true;
+    h.state.analysis.autotune.excluded_count = 1;
     h.state.net.readout_at_element = true;
     h.state.net.start_mode = StartMode::series_inductance;
     h.keys("50 <Enter> 10 <Enter>");
@@ -338,8 +338,8 @@ TEST(NewNetwork, DrawsTheSidePanelFrameAndLayerColours) {
     EXPECT_TRUE(h.state.painter.chart_viewport_active());
     EXPECT_FALSE(h.state.analysis.circle.circle_pending);
     EXPECT_FALSE(h.state.entry.message_area_restore_enabled);
-    EXPECT_FALSE(h.state.entry.autotune_excluded[3]);
-    EXPECT_EQ(h.state.entry.excluded_count, 0);
+    EXPECT_FALSE(h.state.analysis.autotune.excluded[3]);
+    EXPECT_EQ(h.state.analysis.autotune.excluded_count, 0);
     EXPECT_FALSE(h.state.net.readout_at_element);
     EXPECT_EQ(h.state.net.start_mode, StartMode::reflection);
     // The cursor stands inverted at the chart centre.
@@ -360,7 +360,7 @@ struct InConfigDirectory {
 TEST(StartUp, ShowsTheHelpInTheFrameThenStartsTheFirstNetwork) {
     InConfigDirectory dir("299.792\n20\n\nE\n5\n7\n");
     Harness h;
-    h.state.config.light_speed = 1.0;  // start-up gives the defaults before reading
+    h.state.config.light_speed_m_per_us = 1.0;  // start-up gives the defaults before reading
     h.state.net.tuning_step = 1000;
     h.state.entry.field_end_column = 22;
     h.state.calc.calc_operation = '*';
@@ -382,7 +382,7 @@ TEST(StartUp, ShowsTheHelpInTheFrameThenStartsTheFirstNetwork) {
 
     EXPECT_EQ(h.state.language, 'E');
     EXPECT_EQ(h.platform.key_repeat_codes, std::vector<int>{5});
-    EXPECT_DOUBLE_EQ(h.state.config.light_speed, 299.792);
+    EXPECT_DOUBLE_EQ(h.state.config.light_speed_m_per_us, 299.792);
     EXPECT_DOUBLE_EQ(h.state.net.points_per_arc, 20.0);
     EXPECT_DOUBLE_EQ(h.state.net.drawn_points_per_arc, 20.0);
     EXPECT_EQ(h.state.net.tuning_step, 100);
@@ -390,7 +390,7 @@ TEST(StartUp, ShowsTheHelpInTheFrameThenStartsTheFirstNetwork) {
     EXPECT_EQ(h.state.entry.field_end_column, 79);
     EXPECT_EQ(h.state.calc.calc_operation, '+');
     EXPECT_EQ(h.state.chart.picture.layer_lengths, kDefaultLayerLengths);
-    EXPECT_DOUBLE_EQ(h.state.net.z0, 50.0);
+    EXPECT_DOUBLE_EQ(h.state.net.z0_ohm, 50.0);
     EXPECT_DOUBLE_EQ(h.state.net.fo_mhz, 10.0);
     EXPECT_TRUE(h.state.frame.function_keys_bound);
     EXPECT_EQ(h.state.screen.palette()[7], Screen::kDefaultPalette[7]);

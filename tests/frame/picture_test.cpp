@@ -7,7 +7,7 @@
 
 #include "analysis/analysis_fixture.h"
 #include "analysis/sweep.h"
-#include "platform/png_file.h"
+#include "platform/files/png_file.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "chart/chart.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

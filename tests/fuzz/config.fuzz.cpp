@@ -1,6 +1,6 @@
 // kvz.cfg text of any content: the settings always end inside their limits, and the
 // diagram colours they set keep the palette valid.
-#include "frame/config.h"
+#include "settings/config.h"
 
 #include <cmath>
 #include <cstddef>
@@ -9,14 +9,14 @@
 #include <string_view>
 
 #include "frame/frame.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kalvero::Config config;
     kalvero::parse_configuration(std::string_view(reinterpret_cast<const char*>(data), size),
                                  config);
-    if (!std::isfinite(config.light_speed)) std::abort();
+    if (!std::isfinite(config.light_speed_m_per_us)) std::abort();
     if (!(config.default_points_per_arc >= 1 && config.default_points_per_arc <= 100)) std::abort();
     if (config.run_repeat_code < 0 || config.run_repeat_code > 32) std::abort();
     if (config.exit_repeat_code < 0 || config.exit_repeat_code > 32) std::abort();

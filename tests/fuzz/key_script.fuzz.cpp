@@ -1,5 +1,5 @@
 // The key-script parser on any text: it either gives items or an error naming a token.
-#include "platform/key_script.h"
+#include "platform/headless/key_script.h"
 
 #include <cstddef>
 #include <cstdint>

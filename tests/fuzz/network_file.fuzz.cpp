@@ -9,7 +9,7 @@
 
 #include "files/network_commands.h"
 #include "frame/frame.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -22,7 +22,7 @@
 
 #include "files/network_file.h"
 #include "frame/frame.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
 #include "state.h"
 #include "support/invariants.h"
 

@@ -22,13 +22,14 @@ TEST(Recompute, NodesFollowTheLadderAndTheMarkFollowsTheEnd) {
     const NetworkState& n = f.net();
 
     std::array<Complex, kElementSlots> expected{};
-    const Complex end = rf::ladder_end_gamma(n.elements, n.element_count, n.node_gamma(0),
-                                             {n.z0, n.fo_mhz, n.light_speed}, expected);
+    const Complex end =
+        rf::ladder_end_gamma(n.elements, n.element_count, n.node_gamma(0),
+                             {n.z0_ohm, n.fo_mhz, n.light_speed_m_per_us}, expected);
     for (int i = 1; i <= n.element_count; ++i) {
         EXPECT_EQ(n.node_gamma(i), expected[static_cast<std::size_t>(i)]) << "node " << i;
         EXPECT_TRUE(n.nodes[static_cast<std::size_t>(i)].locus_drawn);
         // The last stored point of each locus is its node.
-        const auto& column = n.locus_store[static_cast<std::size_t>(i)];
+        const auto& column = f.state().chart.loci.store[static_cast<std::size_t>(i)];
         const Complex v = gamma_to_viewport(n.node_gamma(i));
         EXPECT_EQ(column[40], v.re);
         EXPECT_EQ(column[41], v.im);
@@ -70,7 +71,8 @@ TEST(Recompute, ChangingPointsPerArcLeavesNoStrayPixel) {
     f.recompute();
     EXPECT_EQ(snapshot(f.screen()), drawn_fresh(50.0));
     EXPECT_EQ(f.net().drawn_points_per_arc, 50.0);
-    for (int i = 1; i <= f.net().element_count; ++i) EXPECT_EQ(f.net().locus_points_drawn[i], 50);
+    for (int i = 1; i <= f.net().element_count; ++i)
+        EXPECT_EQ(f.state().chart.loci.points_drawn[i], 50);
 }
 
 TEST(Recompute, PartialRecomputeKeepsTheLowerLociAndMatchesAFullDrawing) {
@@ -87,9 +89,9 @@ TEST(Recompute, FractionalPointCountEndsOnTheFullElement) {
     f.add(make_lumped('L', 'S', 0.9));
     f.recompute();
     const NetworkState& n = f.net();
-    EXPECT_EQ(n.locus_points_drawn[1], 20);
-    const Complex full =
-        rf::ladder_end_gamma(n.elements, 1, n.node_gamma(0), {n.z0, n.fo_mhz, n.light_speed});
+    EXPECT_EQ(f.state().chart.loci.points_drawn[1], 20);
+    const Complex full = rf::ladder_end_gamma(n.elements, 1, n.node_gamma(0),
+                                              {n.z0_ohm, n.fo_mhz, n.light_speed_m_per_us});
     EXPECT_EQ(n.node_gamma(1), full);
 }
 
@@ -99,7 +101,7 @@ std::vector<std::uint8_t> drawn_step_by_step(const RandomLadder& r, double n) {
     NetworkFixture f(r.start, n);
     f.net().fo_mhz = r.fo_mhz;
     const NetworkState& net = f.net();
-    const rf::Conditions c{net.z0, net.fo_mhz, net.light_speed};
+    const rf::Conditions c{net.z0_ohm, net.fo_mhz, net.light_speed_m_per_us};
     std::array<Complex, kElementSlots> nodes{};
     (void)rf::ladder_end_gamma(r.elements, r.count, r.start, c, nodes);
     const int count = rf::arc_point_count(n);

@@ -13,10 +13,10 @@ namespace {
 
 TEST(ReferenceEntry, Z0IsAskedUntilItIsNotZero) {
     NetworkFixture f;
-    f.net().z0 = 0.0;
+    f.net().z0_ohm = 0.0;
     f.h.keys("<Enter> 0 <Enter> 50 <Enter>");
     ASSERT_TRUE(f.h.run(enter_z0));
-    EXPECT_EQ(f.net().z0, 50.0);
+    EXPECT_EQ(f.net().z0_ohm, 50.0);
     EXPECT_TRUE(f.h.platform.script_used_up());
     EXPECT_EQ(row_text(f.screen(), 1, 65, 67), "Z0=");
     // The read-outs now show the cursor point (the chart centre) at this Z0.
@@ -27,7 +27,7 @@ TEST(ReferenceEntry, NegativeZ0IsAccepted) {
     NetworkFixture f;
     f.h.keys("-75 <Enter>");
     ASSERT_TRUE(f.h.run(enter_z0));
-    EXPECT_EQ(f.net().z0, -75.0);
+    EXPECT_EQ(f.net().z0_ohm, -75.0);
 }
 
 TEST(ReferenceEntry, FoIsAskedUntilItIsNotZeroAndTheReadoutsShowTheStart) {
@@ -55,7 +55,7 @@ TEST(ReferenceEntry, NewFoRecomputesEveryElementAndReturnsTheStar) {
     ASSERT_TRUE(f.h.run(enter_fo));
     const NetworkState& n = f.net();
     const Complex expected =
-        rf::ladder_end_gamma(n.elements, 2, n.node_gamma(0), {50.0, 21.0, n.light_speed});
+        rf::ladder_end_gamma(n.elements, 2, n.node_gamma(0), {50.0, 21.0, n.light_speed_m_per_us});
     EXPECT_EQ(n.node_gamma(2), expected);
     EXPECT_EQ(n.readout_row, 9);
     EXPECT_EQ(cell_char(f.screen(), 14, 80), ' ');

@@ -10,7 +10,7 @@
 #include "calculator/calculator.h"
 #include "entry/program_fixture.h"
 #include "output/schematic.h"
-#include "platform/printer_file.h"
+#include "platform/printer/printer_file.h"
 #include "support/elements.h"
 #include "support/harness.h"
 #include "support/network_setup.h"

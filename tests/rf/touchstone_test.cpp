@@ -209,10 +209,10 @@ TEST(Touchstone, EachFileReadsAsItsPointsOrIsRefusedAtItsLine) {
 }
 
 // Γ of R + jX at Z0 by the textbook formula, for comparisons.
-Complex gamma_of(double r, double x, double z0) {
-    const double dr = r + z0;
+Complex gamma_of(double r, double x, double z0_ohm) {
+    const double dr = r + z0_ohm;
     const double d = dr * dr + x * x;
-    const double nr = r - z0;
+    const double nr = r - z0_ohm;
     return {(nr * dr + x * x) / d, (x * dr - nr * x) / d};
 }
 

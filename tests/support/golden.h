@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/png_file.h"
-#include "platform/screen.h"
+#include "platform/files/png_file.h"
+#include "platform/graphics/screen.h"
 
 namespace kalvero::testing {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <variant>
 
-#include "platform/headless.h"
-#include "platform/key_script.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/key_script.h"
 #include "state.h"
 
 namespace kalvero::testing {

@@ -39,7 +39,7 @@ inline const char* broken_invariant(const State& s) {
     if (n.readout_at_element && n.readout_row < 9 && n.readout_row > n.element_count)
         return "read-outs at an existing element";
     if (!(n.points_per_arc >= 1 && n.points_per_arc <= 100)) return "points per arc 1..100";
-    for (int count : n.locus_points_drawn)
+    for (int count : s.chart.loci.points_drawn)
         if (count < 0 || count > kMaxPointsPerArc) return "locus points 0..100";
     if (s.analysis.sweep.mark_count < 0 || s.analysis.sweep.mark_count > kMarkCapacity)
         return "mark count 0..5000";

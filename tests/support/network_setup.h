@@ -10,8 +10,8 @@
 namespace kalvero::testing {
 
 // Z0, fo and the start point, as the new-network prompts leave them.
-inline void set_new_network(NetworkState& n, double z0, double fo_mhz, Complex start) {
-    n.z0 = z0;
+inline void set_new_network(NetworkState& n, double z0_ohm, double fo_mhz, Complex start) {
+    n.z0_ohm = z0_ohm;
     n.fo_mhz = fo_mhz;
     n.nodes[0] = {start.re, start.im, true};
 }

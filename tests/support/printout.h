@@ -7,7 +7,7 @@
 #include <random>
 #include <span>
 
-#include "platform/screen.h"
+#include "platform/graphics/screen.h"
 #include "printout_lib.h"
 
 namespace kalvero::testing {

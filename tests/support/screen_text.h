@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/font.h"
-#include "platform/screen.h"
-#include "platform/text_dump.h"
+#include "platform/files/text_dump.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/screen.h"
 
 namespace kalvero::testing {
 

@@ -1,0 +1,321 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "platform/printer/printer_pipe.h"
+
+namespace kalvero {
+namespace {
+
+using Values = std::vector<std::string>;
+
+// A flag given bare records this mark; a flag given a value ("--headless=yes") records that
+// value instead, which is refused. Nobody types the mark, a control character.
+const std::string kBareFlag = "\x01";
+
+// Half-way points of a sweep's last step are not frequencies anybody asked for; a point that
+// misses the stop frequency by this fraction of a step is rounding and still counts.
+constexpr double kStepRounding = 1e-9;
+
+struct FileOption {
+    std::string_view name;
+    std::string CommandLine::*target;
+};
+
+constexpr std::array<FileOption, 5> kFileOptions{{
+    {"--keys", &CommandLine::keys_file},
+    {"--screenshot", &CommandLine::screenshot_path},
+    {"--text", &CommandLine::text_path},
+    {"--state", &CommandLine::state_path},
+    {"--printer", &CommandLine::printer_path},
+}};
+
+// Every option that takes a value, the program's and the subcommands'.
+constexpr std::array<std::string_view, 10> kValueOptionNames{
+    "--keys",      "--screenshot", "--text", "--state", "--printer",
+    "--keys-text", "--from",       "--to",   "--step",  "--format"};
+
+// The flags, which take no value, not even an empty one.
+constexpr std::array<std::string_view, 3> kFlagNames{"--headless", "--help", "--version"};
+
+// What a flag given as "--flag=" records: the parser takes an empty value for none at all.
+const std::string kEmptyValue = "\x02";
+
+bool is_flag(std::string_view arg) {
+    return std::find(kFlagNames.begin(), kFlagNames.end(), arg) != kFlagNames.end();
+}
+
+bool takes_value(std::string_view arg) {
+    return std::find(kValueOptionNames.begin(), kValueOptionNames.end(), arg) !=
+           kValueOptionNames.end();
+}
+
+// The parser drops an empty value after "=", so that "--text=" would read as "--text" with
+// no value at all. Such an argument is handed over as the option and an empty argument: the
+// empty value is then refused for a file and is the empty script for --keys-text; a flag
+// given "=" records a value that is refused. The value of an option given as the next
+// argument is passed on untouched, whatever it looks like.
+Values with_empty_values_apart(std::span<const std::string_view> args) {
+    Values out;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (takes_value(arg) && i + 1 < args.size()) {
+            out.emplace_back(arg);
+            out.emplace_back(args[++i]);
+        } else if (arg.ends_with('=') && takes_value(arg.substr(0, arg.size() - 1))) {
+            out.emplace_back(arg.substr(0, arg.size() - 1));
+            out.emplace_back();
+        } else if (arg.ends_with('=') && is_flag(arg.substr(0, arg.size() - 1))) {
+            out.emplace_back(std::string(arg) + kEmptyValue);
+        } else {
+            out.emplace_back(arg);
+        }
+    }
+    return out;
+}
+
+CLI::Option* add_value(CLI::App& app, std::string_view name, Values& values) {
+    return app.add_option(std::string(name), values)
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false);
+}
+
+CLI::Option* add_flag(CLI::App& app, std::string_view names) {
+    // Each name gets the mark as the value it records when given bare.
+    std::string spec;
+    for (std::string_view rest = names; !rest.empty();) {
+        const std::size_t comma = rest.find(',');
+        spec += std::string(rest.substr(0, comma)) + "{" + kBareFlag + "}";
+        if (comma == std::string_view::npos) break;
+        spec += ',';
+        rest = rest.substr(comma + 1);
+    }
+    return app.add_flag(spec);
+}
+
+bool given_a_value(const CLI::Option* flag) {
+    const auto& results = flag->results();
+    return std::any_of(results.begin(), results.end(),
+                       [](const std::string& r) { return r != kBareFlag; });
+}
+
+// The parser's own words for an option without its value are "NAME: 1 required TEXT
+// missing"; any other fault keeps its words.
+std::string mismatch_message(const CLI::ParseError& e) {
+    const std::string what = e.what();
+    for (const std::string_view name : kValueOptionNames)
+        if (what.starts_with(std::string(name) + ":")) return std::string(name) + " needs a value";
+    return what;
+}
+
+// A frequency in MHz as typed: the whole text a finite number ("+" allowed in front).
+std::optional<double> mhz_value(std::string_view text) {
+    if (text.starts_with('+')) text.remove_prefix(1);
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+// The subcommands and their own options.
+struct Subcommands {
+    CLI::App* eval = nullptr;
+    CLI::App* sweep = nullptr;
+    Values eval_files, sweep_files, from, to, step, format;
+    CLI::Option* eval_help = nullptr;
+    CLI::Option* sweep_help = nullptr;
+};
+
+using Result = std::variant<CommandLine, CommandLineError>;
+
+Result fail(std::string message) { return CommandLineError{std::move(message)}; }
+
+// The one network file a subcommand takes.
+std::optional<CommandLineError> take_network_file(std::string_view subcommand, const Values& files,
+                                                  CommandLine& cl) {
+    if (files.size() > 1) return CommandLineError{"unexpected argument " + files[1]};
+    if (files.empty() || files[0].empty())
+        return CommandLineError{std::string(subcommand) + " needs a network file"};
+    cl.network_path = files[0];
+    return std::nullopt;
+}
+
+std::optional<CommandLineError> take_sweep(const Subcommands& sub, CommandLine& cl) {
+    struct Bound {
+        std::string_view name;
+        const Values& values;
+        double SweepRange::*target;
+    };
+    const Bound bounds[] = {{"--from", sub.from, &SweepRange::from_mhz},
+                            {"--to", sub.to, &SweepRange::to_mhz},
+                            {"--step", sub.step, &SweepRange::step_mhz}};
+    for (const Bound& b : bounds) {
+        const std::string name(b.name);
+        if (b.values.empty()) return CommandLineError{"sweep needs " + name + " (MHz)"};
+        if (b.values.size() > 1) return CommandLineError{name + " given twice"};
+        const std::optional<double> v = mhz_value(b.values[0]);
+        if (!v)
+            return CommandLineError{name + " needs a number of MHz, not \"" + b.values[0] + "\""};
+        cl.sweep.*b.target = *v;
+    }
+    if (!(cl.sweep.from_mhz > 0.0) || !(cl.sweep.to_mhz > 0.0))
+        return CommandLineError{"a sweep's frequencies must be above 0 MHz"};
+    if (cl.sweep.step_mhz == 0.0) return CommandLineError{"--step must not be 0"};
+    const long points = cl.sweep.point_count();
+    if (points == 0)
+        return CommandLineError{"--step " + sub.step[0] + " does not go from " + sub.from[0] +
+                                " toward " + sub.to[0] + " MHz"};
+    if (points > kMaxSweepPoints)
+        return CommandLineError{"the sweep would have more than " +
+                                std::to_string(kMaxSweepPoints) + " points"};
+    if (sub.format.size() > 1) return CommandLineError{"--format given twice"};
+    if (!sub.format.empty()) {
+        if (sub.format[0] == "csv")
+            cl.sweep_format = SweepFormat::csv;
+        else if (sub.format[0] == "s1p")
+            cl.sweep_format = SweepFormat::s1p;
+        else
+            return CommandLineError{"--format takes csv or s1p, not \"" + sub.format[0] + "\""};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+long SweepRange::point_count() const {
+    if (!std::isfinite(from_mhz) || !std::isfinite(to_mhz) || !std::isfinite(step_mhz) ||
+        step_mhz == 0.0)
+        return 0;
+    const double steps = (to_mhz - from_mhz) / step_mhz;
+    if (!(steps >= 0.0)) return 0;
+    if (!(steps < static_cast<double>(kMaxSweepPoints))) return kMaxSweepPoints + 1;
+    return static_cast<long>(std::floor(steps + kStepRounding)) + 1;
+}
+
+Result parse_command_line(std::span<const std::string_view> args) {
+    CLI::App app{"kalvero"};
+    app.set_help_flag();
+    // Arguments the parser does not know are collected and named by the checks below.
+    app.allow_extras();
+    CLI::Option* headless = add_flag(app, "--headless");
+    CLI::Option* help = add_flag(app, "-h,--help");
+    CLI::Option* version = add_flag(app, "--version");
+    Values keys_text;
+    CLI::Option* keys_text_option = add_value(app, "--keys-text", keys_text);
+    std::array<Values, kFileOptions.size()> files;
+    std::array<CLI::Option*, kFileOptions.size()> file_options{};
+    for (std::size_t i = 0; i < kFileOptions.size(); ++i)
+        file_options[i] = add_value(app, kFileOptions[i].name, files[i]);
+
+    Subcommands sub;
+    sub.eval = app.add_subcommand("eval");
+    sub.eval->set_help_flag();
+    sub.eval_help = add_flag(*sub.eval, "-h,--help");
+    sub.eval->add_option("network", sub.eval_files);
+    sub.sweep = app.add_subcommand("sweep");
+    sub.sweep->set_help_flag();
+    sub.sweep_help = add_flag(*sub.sweep, "-h,--help");
+    sub.sweep->add_option("network", sub.sweep_files);
+    add_value(*sub.sweep, "--from", sub.from);
+    add_value(*sub.sweep, "--to", sub.to);
+    add_value(*sub.sweep, "--step", sub.step);
+    add_value(*sub.sweep, "--format", sub.format);
+
+    Values reversed = with_empty_values_apart(args);
+    std::reverse(reversed.begin(), reversed.end());  // the parser takes them last first
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ArgumentMismatch& e) {
+        return fail(mismatch_message(e));
+    } catch (const CLI::ParseError& e) {
+        return fail(e.what());
+    }
+
+    Values extras = app.remaining(true);
+    extras.erase(std::remove(extras.begin(), extras.end(), "--"), extras.end());
+    if (!extras.empty()) {
+        const std::string& arg = extras.front();
+        if (arg.starts_with("-")) return fail("unknown option " + arg);
+        return fail("unexpected argument " + arg);
+    }
+    for (CLI::Option* flag : {headless, help, version, sub.eval_help, sub.sweep_help})
+        if (given_a_value(flag)) return fail(flag->get_name() + " takes no value");
+    if (headless->count() > 1) return fail("--headless given twice");
+    if (keys_text.size() > 1) return fail("--keys-text given twice");
+
+    CommandLine cl;
+    cl.headless = headless->count() == 1;
+    cl.help = help->count() > 0 || sub.eval_help->count() > 0 || sub.sweep_help->count() > 0;
+    cl.version = version->count() > 0;
+    if (!keys_text.empty()) cl.keys_text = keys_text.front();
+    for (std::size_t i = 0; i < kFileOptions.size(); ++i) {
+        const std::string name(kFileOptions[i].name);
+        if (files[i].size() > 1) return fail(name + " given twice");
+        if (files[i].empty()) continue;
+        const std::string& value = files[i].front();
+        if (value.empty()) return fail(name + " needs a file name");
+        if (kFileOptions[i].target == &CommandLine::printer_path && value.starts_with('|') &&
+            split_command(std::string_view(value).substr(1)).empty())
+            return fail("--printer needs a command after \"|\"");
+        cl.*(kFileOptions[i].target) = value;
+    }
+    if (cl.help || cl.version) return cl;
+
+    if (sub.eval->parsed() || sub.sweep->parsed()) {
+        const bool eval = sub.eval->parsed();
+        const std::string_view name = eval ? "eval" : "sweep";
+        std::vector<const CLI::Option*> program_options{headless, keys_text_option};
+        program_options.insert(program_options.end(), file_options.begin(), file_options.end());
+        for (const CLI::Option* o : program_options)
+            if (o->count() > 0)
+                return fail(o->get_name() + " does not go with " + std::string(name));
+        cl.subcommand = eval ? Subcommand::eval : Subcommand::sweep;
+        if (auto e = take_network_file(name, eval ? sub.eval_files : sub.sweep_files, cl))
+            return *e;
+        if (!eval)
+            if (auto e = take_sweep(sub, cl)) return *e;
+        return cl;
+    }
+
+    if (!cl.headless && (!cl.keys_file.empty() || cl.keys_text))
+        return fail("--keys and --keys-text need --headless");
+    if (!cl.keys_file.empty() && cl.keys_text)
+        return fail("give either --keys or --keys-text, not both");
+    return cl;
+}
+
+std::string usage_text() {
+    return "usage: kalvero [options]                     open the window\n"
+           "       kalvero --headless [--keys FILE | --keys-text TEXT] [options]\n"
+           "       kalvero eval NET.kvz      print the nodes and the read-outs of its end\n"
+           "       kalvero sweep NET.kvz --from F1 --to F2 --step DF [--format csv|s1p]\n"
+           "  --headless          no window: keys come from a key script; the run ends at a\n"
+           "                      confirmed quit or 2000 polls after the script is used up\n"
+           "  --keys FILE         the key script, from a file\n"
+           "  --keys-text TEXT    the key script, given as one argument\n"
+           "  --screenshot FILE   at the end, write the screen as a 640 x 350 PNG\n"
+           "  --text FILE         at the end, write the 25 text rows (UTF-8)\n"
+           "  --state FILE        at the end, write the program state as JSON\n"
+           "  --printer FILE      print jobs go to FILE, or to CMD as '|CMD' (no shell);\n"
+           "                      default: a new kalvero-print-NNN.prn per window job\n"
+           "  --from --to --step  MHz: F1, F1 + DF, ... up to F2; csv (default) or s1p out\n"
+           "  --help, --version   show this text, or the version\n"
+           "Key script: tokens separated by white space; text types its characters (50.5 is\n"
+           "four keys), names in angle brackets may be glued to it (50<Enter>):\n"
+           "  <Enter> <Esc> <Tab> <Backspace> <Space> <Lt> <Gt>     named keys\n"
+           "  <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del>\n"
+           "  <Ctrl-A> ... <Ctrl-Z>   <F1> ... <F10> <F12>   <Idle> <Idle:N> (empty polls)\n"
+           "  <Shot:PATH> <Text:PATH> <State:PATH>   write a dump at that moment\n"
+           "Exit status: 0 after a normal end, 1 when the window cannot be opened or an\n"
+           "output cannot be written, 2 for a bad command line, key script or network file.\n"
+           "See kalvero(1) for the keys of the program and the files it reads and writes.\n";
+}
+
+}  // namespace kalvero

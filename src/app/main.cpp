@@ -1,0 +1,186 @@
+// The program's entry: the command line, then the window or the headless scripted run.
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/engine_commands.h"
+#include "app/program_outputs.h"
+#include "files/sweep_export.h"
+#include "frame/frame.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/key_script.h"
+#include "platform/printer/printer_sink.h"
+#include "platform/sdl/sdl_platform.h"
+#include "settings/config.h"
+#include "state.h"
+
+namespace {
+
+using namespace kalvero;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+void complain(const std::string& message) {
+    std::fprintf(stderr, "kalvero: %s\n", message.c_str());
+}
+
+// Runs the program until it ends; returns false when it ended by an unexpected fault.
+bool run(State& s) {
+    try {
+        run_program(s);
+    } catch (const ProgramExit&) {
+    } catch (const std::exception& e) {
+        complain(std::string("internal error: ") + e.what());
+        return false;
+    }
+    return true;
+}
+
+// One output; false, after saying why, when it cannot be written.
+bool write_output(const State& s, OutputKind kind, const std::string& path) {
+    const OutputResult r = write_program_output(s, kind, path);
+    if (!r) complain(r.error);
+    return r.ok;
+}
+
+// The outputs the command line asked for, once the program has ended.
+bool write_final_outputs(const CommandLine& cl, const State& s) {
+    bool ok = true;
+    auto write = [&](OutputKind kind, const std::string& path) {
+        if (!path.empty()) ok = write_output(s, kind, path) && ok;
+    };
+    write(OutputKind::screenshot, cl.screenshot_path);
+    write(OutputKind::text, cl.text_path);
+    write(OutputKind::state, cl.state_path);
+    return ok;
+}
+
+int run_headless(const CommandLine& cl) {
+    std::string script_text;
+    if (cl.keys_text) {
+        script_text = *cl.keys_text;
+    } else if (!cl.keys_file.empty()) {
+        // A directory opens like a file and reads as nothing: it is refused by name.
+        std::error_code ec;
+        const bool directory = std::filesystem::is_directory(cl.keys_file, ec);
+        std::ifstream f(cl.keys_file, std::ios::binary);
+        std::ostringstream buf;
+        if (f && !directory) buf << f.rdbuf();
+        if (directory || !f || f.bad()) {
+            complain("cannot read key script " + cl.keys_file);
+            return kExitUsage;
+        }
+        script_text = buf.str();
+    }
+    // Checked whole before the run, then read item by item as the polls reach it.
+    if (const std::optional<KeyScriptError> err = check_key_script(script_text)) {
+        complain("key script: " + err->message);
+        return kExitUsage;
+    }
+
+    HeadlessPlatform platform(KeyScriptReader(std::move(script_text)));
+    if (!cl.printer_path.empty()) platform.printer_sink = make_printer_sink(cl.printer_path);
+    auto state = std::make_unique<State>(platform);
+    bool ok = true;
+    platform.on_output = [&](OutputKind kind, const std::string& path) {
+        ok = write_output(*state, kind, path) && ok;
+    };
+    ok = run(*state) && ok;
+    ok = write_final_outputs(cl, *state) && ok;
+    // Each lost job was reported when it was lost; the run still counts as failed.
+    if (platform.printer_sink) {
+        if (!platform.printer_sink->finish()) {
+            complain(platform.printer_sink->error());
+            ok = false;
+        }
+        if (platform.lost_print_jobs > 0) ok = false;
+    }
+    return ok ? kExitOk : kExitFailure;
+}
+
+int run_window(const CommandLine& cl) {
+    WindowOptions options;
+    options.printer_path = cl.printer_path;
+    std::string error;
+    std::unique_ptr<Platform> platform = make_sdl_platform(options, error);
+    if (!platform) {
+        complain(error.empty() ? "cannot open the window" : error);
+        return kExitFailure;
+    }
+    auto state = std::make_unique<State>(*platform);
+    bool ok = run(*state);
+    ok = write_final_outputs(cl, *state) && ok;
+    return ok ? kExitOk : kExitFailure;
+}
+
+// All of `text` to standard output; false when it cannot be written.
+bool print_all(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+           std::fflush(stdout) == 0;
+}
+
+// kalvero eval and kalvero sweep: the engine on the network file, no window. The speed of
+// light comes from kvz.cfg of the current directory, as for the program itself.
+int run_engine(const CommandLine& cl) {
+    Config config;
+    read_configuration_file(config);
+    std::variant<FileNetwork, std::string> read = read_file_network(cl.network_path, config);
+    if (const auto* error = std::get_if<std::string>(&read)) {
+        complain(*error);
+        return kExitUsage;
+    }
+    const auto network = std::make_unique<FileNetwork>(std::get<FileNetwork>(std::move(read)));
+    std::string text;
+    if (cl.subcommand == Subcommand::eval) {
+        std::string error;
+        text = eval_report(*network, error);
+        if (!error.empty()) {
+            complain(cl.network_path + ": " + error);
+            return kExitUsage;
+        }
+    } else {
+        const std::vector<rf::SweepPoint> points = sweep_file_network(*network, cl.sweep);
+        text = cl.sweep_format == SweepFormat::s1p ? sweep_touchstone(points, network->net.z0_ohm)
+                                                   : sweep_csv(points);
+    }
+    if (!network->notice.empty()) complain(network->notice);
+    if (!print_all(text)) {
+        complain("cannot write to the standard output");
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    auto parsed = parse_command_line(args);
+    if (auto* err = std::get_if<CommandLineError>(&parsed)) {
+        complain(err->message + " (kalvero --help lists the options)");
+        return kExitUsage;
+    }
+    const CommandLine& cl = std::get<CommandLine>(parsed);
+    if (cl.help) {
+        std::fputs(usage_text().c_str(), stdout);
+        return kExitOk;
+    }
+    if (cl.version) {
+        std::printf("kalvero %s\n", KALVERO_VERSION);
+        return kExitOk;
+    }
+    if (cl.subcommand != Subcommand::none) return run_engine(cl);
+    return cl.headless ? run_headless(cl) : run_window(cl);
+}

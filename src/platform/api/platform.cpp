@@ -1,0 +1,32 @@
+#include "platform/api/platform.h"
+
+#include <cstdio>
+
+#include "platform/files/numbered_files.h"
+#include "platform/files/png_file.h"
+
+namespace kalvero {
+
+void Platform::take_picture() {
+    const NumberedFiles files = create_numbered_files("kalvero", {"png"});
+    if (!files.ok()) {
+        picture_notices_.push_back({"", files.error});
+        return;
+    }
+    const std::string& name = files.names.front();
+    if (OutputResult written = write_screenshot_png(screen(), name); !written) {
+        std::remove(name.c_str());  // the name was ours; an empty or half picture helps nobody
+        picture_notices_.push_back({name, written.error});
+        return;
+    }
+    picture_notices_.push_back({name, ""});
+}
+
+std::optional<Platform::PictureNotice> Platform::take_picture_notice() {
+    if (picture_notices_.empty()) return std::nullopt;
+    PictureNotice notice = std::move(picture_notices_.front());
+    picture_notices_.pop_front();
+    return notice;
+}
+
+}  // namespace kalvero

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/graphics/screen.h"
+
+namespace kalvero {
+
+// Thrown by the platform when the program must end at once: the window was closed, or the
+// headless key script is used up. It unwinds through any prompt; `main` catches it.
+struct ProgramExit {
+    int exit_code = 0;
+};
+
+// Scan codes of the extended keys, the second character of a two-character poll result.
+namespace scan {
+inline constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
+inline constexpr int kHome = 71, kEnd = 79, kPgUp = 73, kPgDn = 81, kIns = 82, kDel = 83;
+}  // namespace scan
+
+// The poll result of an extended key: "\0" followed by its scan code.
+[[nodiscard]] inline std::string extended_key(int scan_code) {
+    return std::string(1, '\0') + static_cast<char>(scan_code);
+}
+
+// What the program needs of the machine it runs on. Two implementations: the SDL2 window
+// and the headless scripted front end. Nothing above src/platform sees either of them.
+class Platform {
+  public:
+    virtual ~Platform() = default;
+
+    // The screen the program draws on. The window front end shows it while polling and
+    // waiting; the headless one writes it out on request.
+    [[nodiscard]] virtual Screen& screen() = 0;
+
+    // Non-blocking keyboard poll: "" (no key), one character, or "\0" followed by the scan
+    // code of an extended key. F1..F10 never come from here; see take_function_key.
+    // May throw ProgramExit.
+    [[nodiscard]] virtual std::string poll_key() = 0;
+
+    // The oldest pending function-key press (1..10) not yet serviced, or 0 when none.
+    // The frame calls this between its own steps only.
+    [[nodiscard]] virtual int take_function_key() = 0;
+
+    // Keyboard auto-repeat by AT typematic rate code 0 (30/s) .. 31 (2/s), 250 ms delay.
+    virtual void set_key_repeat(int rate_code) = 0;
+
+    // One short beep, and a wait of whole seconds. Both are counted; the window front end
+    // also performs them (keeping the window alive), the headless one does not.
+    void beep() {
+        ++beep_count_;
+        do_beep();
+    }
+    void wait_seconds(int seconds) {
+        if (seconds > 0) waited_seconds_ += seconds;
+        do_wait_seconds(seconds);
+    }
+    [[nodiscard]] std::uint64_t beep_count() const { return beep_count_; }
+    [[nodiscard]] std::uint64_t waited_seconds() const { return waited_seconds_; }
+
+    // True when the input-field cursor blinks by time rather than by counted polls, and
+    // the clock in milliseconds that it then uses.
+    [[nodiscard]] virtual bool blinks_by_time() const { return false; }
+    [[nodiscard]] virtual std::int64_t now_ms() const { return 0; }
+
+    // Printer byte sink: bytes of one print job in order, then end_print_job. Neither blocks
+    // for long, whatever the printer does. end_print_job is false when the job was lost (the
+    // front end has said why on stderr); the program goes on either way.
+    virtual void printer_write(std::span<const std::uint8_t> bytes) = 0;
+    virtual bool end_print_job() = 0;
+
+    // F12: the screen as it is at this moment into kalvero-NNN.png in the current directory,
+    // a number no picture has yet. Called by the front end at the press, whatever the program
+    // is doing; the result waits for the frame, which shows it between its steps.
+    void take_picture();
+    struct PictureNotice {
+        std::string file;   // the picture written, or the one that could not be
+        std::string error;  // empty when written
+    };
+    [[nodiscard]] std::optional<PictureNotice> take_picture_notice();
+
+  protected:
+    virtual void do_beep() = 0;
+    virtual void do_wait_seconds(int seconds) = 0;
+
+  private:
+    std::uint64_t beep_count_ = 0;
+    std::uint64_t waited_seconds_ = 0;
+    std::deque<PictureNotice> picture_notices_;
+};
+
+}  // namespace kalvero

@@ -1,0 +1,69 @@
+#include "platform/files/png_file.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace kalvero {
+
+RgbImage screen_to_rgb(const Screen& screen) {
+    RgbImage image{Screen::kWidth, Screen::kHeight, {}};
+    image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+    // The palette is looked up once per index, not once per pixel.
+    std::array<Rgb, 16> colours{};
+    for (int i = 0; i < 16; ++i) colours[i] = screen.index_rgb(static_cast<std::uint8_t>(i));
+    std::size_t out = 0;
+    for (std::uint8_t index : screen.pixels()) {
+        const Rgb c = colours[index & 15];
+        image.rgb[out++] = c.r;
+        image.rgb[out++] = c.g;
+        image.rgb[out++] = c.b;
+    }
+    return image;
+}
+
+OutputResult write_png_rgb(const RgbImage& image, const std::string& path) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgb.size() != static_cast<std::size_t>(image.width) * image.height * 3)
+        return OutputResult::failure("cannot write " + path + ": the image has no pixels");
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr)) {
+        std::string why = png.message;
+        png_image_free(&png);
+        return OutputResult::failure("cannot write " + path + ": " + why);
+    }
+    return OutputResult::success();
+}
+
+OutputResult write_screenshot_png(const Screen& screen, const std::string& path) {
+    return write_png_rgb(screen_to_rgb(screen), path);
+}
+
+PngReadResult read_png_rgb(const std::string& path) {
+    PngReadResult result;
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        result.error = "cannot read " + path + ": " + png.message;
+        png_image_free(&png);
+        return result;
+    }
+    png.format = PNG_FORMAT_RGB;
+    result.image.width = static_cast<int>(png.width);
+    result.image.height = static_cast<int>(png.height);
+    result.image.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, result.image.rgb.data(), 0, nullptr)) {
+        result.error = "cannot decode " + path + ": " + png.message;
+        result.image = {};
+    }
+    png_image_free(&png);
+    return result;
+}
+
+}  // namespace kalvero

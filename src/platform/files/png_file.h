@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/api/output_result.h"
+#include "platform/graphics/screen.h"
+
+namespace kalvero {
+
+// 8-bit RGB pixels, row by row from the top, three bytes per pixel.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+
+    [[nodiscard]] Rgb at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+// The screen as the monitor shows it: every index through the current palette.
+[[nodiscard]] RgbImage screen_to_rgb(const Screen& screen);
+
+OutputResult write_png_rgb(const RgbImage& image, const std::string& path);
+// A 640 x 350 PNG of the screen.
+OutputResult write_screenshot_png(const Screen& screen, const std::string& path);
+
+struct PngReadResult {
+    RgbImage image;
+    std::string error;  // empty on success
+    [[nodiscard]] bool ok() const { return error.empty(); }
+};
+// Any PNG, decoded to 8-bit RGB (alpha dropped, grey expanded).
+[[nodiscard]] PngReadResult read_png_rgb(const std::string& path);
+
+}  // namespace kalvero

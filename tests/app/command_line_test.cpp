@@ -1,0 +1,208 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kalvero {
+namespace {
+
+std::variant<CommandLine, CommandLineError> parse(std::vector<std::string_view> args) {
+    return parse_command_line(args);
+}
+
+TEST(CommandLine, GoodArguments) {
+    struct Case {
+        std::vector<std::string_view> args;
+        CommandLine want;
+    };
+    auto with = [](auto edit) {
+        CommandLine c;
+        edit(c);
+        return c;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{"--help"}, with([](CommandLine& c) { c.help = true; })},
+        {{"-h"}, with([](CommandLine& c) { c.help = true; })},
+        {{"--version"}, with([](CommandLine& c) { c.version = true; })},
+        {{"--headless"}, with([](CommandLine& c) { c.headless = true; })},
+        {{"--headless", "--keys", "run.keys", "--text", "out.txt"}, with([](CommandLine& c) {
+             c.headless = true;
+             c.keys_file = "run.keys";
+             c.text_path = "out.txt";
+         })},
+        {{"--keys-text", "E <Idle> x", "--headless", "--screenshot=a.png", "--state", "s.json"},
+         with([](CommandLine& c) {
+             c.headless = true;
+             c.keys_text = "E <Idle> x";
+             c.screenshot_path = "a.png";
+             c.state_path = "s.json";
+         })},
+        {{"--headless", "--keys-text", ""}, with([](CommandLine& c) {
+             c.headless = true;
+             c.keys_text = "";
+         })},
+        // The outputs work in window mode too.
+        {{"--printer", "p.prn", "--text", "t.txt"}, with([](CommandLine& c) {
+             c.printer_path = "p.prn";
+             c.text_path = "t.txt";
+         })},
+        // A command to pipe print jobs to, kept whole for the printer to split.
+        {{"--printer", "|lp -o raw"}, with([](CommandLine& c) { c.printer_path = "|lp -o raw"; })},
+        // A value that looks like an option is still the value.
+        {{"--headless", "--keys-text", "--help"}, with([](CommandLine& c) {
+             c.headless = true;
+             c.keys_text = "--help";
+         })},
+        {{"--headless", "--keys-text=", "--text=eval"}, with([](CommandLine& c) {
+             c.headless = true;
+             c.keys_text = "";
+             c.text_path = "eval";
+         })},
+        {{"--headless", "--keys-text", "eval"}, with([](CommandLine& c) {
+             c.headless = true;
+             c.keys_text = "eval";
+         })},
+        // The engine on a network file.
+        {{"eval", "net.kvz"}, with([](CommandLine& c) {
+             c.subcommand = Subcommand::eval;
+             c.network_path = "net.kvz";
+         })},
+        {{"eval", "--", "-odd.kvz"}, with([](CommandLine& c) {
+             c.subcommand = Subcommand::eval;
+             c.network_path = "-odd.kvz";
+         })},
+        {{"sweep", "n.kvz", "--from", "1", "--to=30", "--step", "0.5"}, with([](CommandLine& c) {
+             c.subcommand = Subcommand::sweep;
+             c.network_path = "n.kvz";
+             c.sweep = {1.0, 30.0, 0.5};
+         })},
+        {{"sweep", "--step=-2.5", "--format", "s1p", "--from", "+30", "n.kvz", "--to", "1e-3"},
+         with([](CommandLine& c) {
+             c.subcommand = Subcommand::sweep;
+             c.network_path = "n.kvz";
+             c.sweep = {30.0, 1e-3, -2.5};
+             c.sweep_format = SweepFormat::s1p;
+         })},
+        {{"sweep", "n.kvz", "--from", "14", "--to", "14", "--step", "1", "--format=csv"},
+         with([](CommandLine& c) {
+             c.subcommand = Subcommand::sweep;
+             c.network_path = "n.kvz";
+             c.sweep = {14.0, 14.0, 1.0};
+         })},
+        // Help wins over anything else, in a subcommand too.
+        {{"sweep", "--help"}, with([](CommandLine& c) { c.help = true; })},
+    };
+    for (const Case& c : cases) {
+        auto r = parse(c.args);
+        std::string joined;
+        for (auto a : c.args) joined += std::string(a) + " ";
+        ASSERT_TRUE(std::holds_alternative<CommandLine>(r))
+            << joined << ": " << std::get<CommandLineError>(r).message;
+        const CommandLine& got = std::get<CommandLine>(r);
+        EXPECT_EQ(got.headless, c.want.headless) << joined;
+        EXPECT_EQ(got.help, c.want.help) << joined;
+        EXPECT_EQ(got.version, c.want.version) << joined;
+        EXPECT_EQ(got.keys_file, c.want.keys_file) << joined;
+        EXPECT_EQ(got.keys_text, c.want.keys_text) << joined;
+        EXPECT_EQ(got.screenshot_path, c.want.screenshot_path) << joined;
+        EXPECT_EQ(got.text_path, c.want.text_path) << joined;
+        EXPECT_EQ(got.state_path, c.want.state_path) << joined;
+        EXPECT_EQ(got.printer_path, c.want.printer_path) << joined;
+        EXPECT_EQ(got.subcommand, c.want.subcommand) << joined;
+        EXPECT_EQ(got.network_path, c.want.network_path) << joined;
+        EXPECT_EQ(got.sweep.from_mhz, c.want.sweep.from_mhz) << joined;
+        EXPECT_EQ(got.sweep.to_mhz, c.want.sweep.to_mhz) << joined;
+        EXPECT_EQ(got.sweep.step_mhz, c.want.sweep.step_mhz) << joined;
+        EXPECT_EQ(got.sweep_format, c.want.sweep_format) << joined;
+    }
+}
+
+TEST(CommandLine, BadArgumentsNameTheProblem) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string_view message_part;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-x"}, "unknown option -x"},
+        {{"file.kvz"}, "unexpected argument file.kvz"},
+        {{"--headless", "--keys"}, "--keys needs a value"},
+        {{"--headless", "--keys-text"}, "--keys-text needs a value"},
+        {{"--text"}, "--text needs a value"},
+        {{"--text="}, "--text needs a file name"},
+        {{"--screenshot", ""}, "--screenshot needs a file name"},
+        {{"--text", "a", "--text", "b"}, "--text given twice"},
+        {{"--headless", "--headless"}, "--headless given twice"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--headless="}, "--headless takes no value"},
+        {{"--version="}, "--version takes no value"},
+        {{"--keys", "run.keys"}, "need --headless"},
+        {{"--keys-text", "q"}, "need --headless"},
+        {{"--headless", "--keys", "a", "--keys-text", "b"}, "either --keys or --keys-text"},
+        {{"--printer", "|"}, "--printer needs a command after \"|\""},
+        {{"--printer=| \t "}, "--printer needs a command after \"|\""},
+    };
+    for (const Case& c : cases) {
+        auto r = parse(c.args);
+        std::string joined;
+        for (auto a : c.args) joined += std::string(a) + " ";
+        ASSERT_TRUE(std::holds_alternative<CommandLineError>(r)) << joined;
+        const std::string& message = std::get<CommandLineError>(r).message;
+        EXPECT_NE(message.find(c.message_part), std::string::npos) << joined << ": " << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+}
+
+// The points of a sweep: from + k step up to the stop frequency, which a point missing it by
+// rounding alone still reaches; none for a range the step does not walk.
+TEST(CommandLine, SweepRangePoints) {
+    struct Case {
+        SweepRange range;
+        long points;
+        double last;
+    };
+    const Case cases[] = {
+        {{1.0, 30.0, 0.5}, 59, 30.0},
+        {{30.0, 1.0, -0.5}, 59, 1.0},
+        {{1.0, 1.3, 0.1}, 4, 1.0 + 3 * 0.1},  // 0.3 / 0.1 is 2.9999999999999996
+        {{1.0, 1.35, 0.1}, 4, 1.0 + 3 * 0.1},
+        {{14.2, 14.2, 1.0}, 1, 14.2},
+        {{14.2, 14.2, -1.0}, 1, 14.2},
+        {{1.0, 100000.0, 1.0}, 100000, 100000.0},
+        {{1.0, 2.0, 0.0}, 0, 0.0},
+        {{1.0, 2.0, -1.0}, 0, 0.0},
+        {{2.0, 1.0, 1.0}, 0, 0.0},
+        {{1.0, 1e300, 1.0}, kMaxSweepPoints + 1, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.range.from_mhz << " to " << c.range.to_mhz << " by " << c.range.step_mhz);
+        EXPECT_EQ(c.range.point_count(), c.points);
+        if (c.points > 0 && c.points <= kMaxSweepPoints) {
+            EXPECT_EQ(c.range.frequency(0), c.range.from_mhz);
+            EXPECT_EQ(c.range.frequency(c.points - 1), c.last);
+        }
+    }
+}
+
+TEST(CommandLine, UsageListsEveryOption) {
+    const std::string usage = usage_text();
+    for (const char* option : {"--headless", "--keys ", "--keys-text", "--screenshot", "--text",
+                               "--state", "--printer", "--help", "--version", "eval NET.kvz",
+                               "sweep NET.kvz", "--from", "--to", "--step", "--format csv|s1p"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    for (const char* token : {"<Enter>", "<Esc>", "<Lt>", "<Del>", "<Ctrl-A>", "<F10>", "<F12>",
+                              "<Idle:N>", "<Shot:PATH>", "<Text:PATH>", "<State:PATH>"})
+        EXPECT_NE(usage.find(token), std::string::npos) << token;
+    // One screen: at most 24 lines of at most 80 columns.
+    int lines = 0;
+    for (std::size_t from = 0, nl; (nl = usage.find('\n', from)) != std::string::npos;
+         from = nl + 1, ++lines)
+        EXPECT_LE(nl - from, 80u) << usage.substr(from, nl - from);
+    EXPECT_LE(lines, 24);
+}
+
+}  // namespace
+}  // namespace kalvero

@@ -1,0 +1,116 @@
+#include "platform/sdl/window_timing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kalvero {
+namespace {
+
+TEST(Typematic, RatesFollowThePublishedTable) {
+    // Characters per second for rate codes 0..31, as the keyboard's documentation lists them.
+    const double table[32] = {30.0, 26.7, 24.0, 21.8, 20.0, 18.5, 17.1, 16.0, 15.0, 13.3, 12.0,
+                              10.9, 10.0, 9.2,  8.6,  8.0,  7.5,  6.7,  6.0,  5.5,  5.0,  4.6,
+                              4.3,  4.0,  3.7,  3.3,  3.0,  2.7,  2.5,  2.3,  2.1,  2.0};
+    for (int code = 0; code < 32; ++code) {
+        EXPECT_NEAR(typematic_rate_per_s(code), table[code], 0.06) << "code " << code;
+        if (code > 0) {
+            EXPECT_LT(typematic_rate_per_s(code), typematic_rate_per_s(code - 1));
+        }
+    }
+    EXPECT_TRUE(is_typematic_code(0));
+    EXPECT_TRUE(is_typematic_code(31));
+    EXPECT_FALSE(is_typematic_code(32));
+    EXPECT_FALSE(is_typematic_code(-1));
+}
+
+TEST(Typematic, FirstRepeatAfterTheDelayThenOnePerPeriod) {
+    TypematicRepeater r;
+    r.set_code(0);  // 33.36 ms
+    EXPECT_EQ(r.ms_until_next(0), -1);
+    r.press(1000);
+    EXPECT_EQ(r.take_due(1249), 0);
+    EXPECT_EQ(r.ms_until_next(1249), 1);
+    EXPECT_EQ(r.take_due(1250), 1);
+    EXPECT_EQ(r.take_due(1283), 0);
+    EXPECT_EQ(r.take_due(1284), 1);
+    EXPECT_EQ(r.take_due(1284 + 67), 2);  // a late poll gets the repeats it missed
+    r.release();
+    EXPECT_EQ(r.take_due(5000), 0);
+    EXPECT_EQ(r.ms_until_next(5000), -1);
+    r.press(6000);  // a new press starts the delay again
+    EXPECT_EQ(r.take_due(6200), 0);
+    EXPECT_EQ(r.take_due(6250), 1);
+}
+
+TEST(Typematic, LongStallDeliversOneBufferFullAndResumes) {
+    TypematicRepeater r;
+    r.set_code(0);
+    r.press(0);
+    EXPECT_EQ(r.take_due(10'000), TypematicRepeater::kMaxBurst);
+    EXPECT_EQ(r.take_due(10'001), 0);
+    EXPECT_EQ(r.ms_until_next(10'000), 34);
+}
+
+TEST(Typematic, PollingEveryMillisecondGivesTheRateWithoutDrift) {
+    for (int code : {0, 5, 12, 19, 31}) {
+        TypematicRepeater r;
+        r.set_code(code);
+        r.press(0);
+        int repeats = 0;
+        for (std::int64_t t = 0; t <= 10'250; ++t) repeats += r.take_due(t);
+        // One repeat at 250 ms, then one per period for the remaining 10 s.
+        const double want = 1 + std::floor(10'000 / typematic_period_ms(code));
+        EXPECT_EQ(repeats, want) << "code " << code;
+    }
+}
+
+TEST(IdleThrottle, RestsOnlyAfterARunOfIdleEmptyPolls) {
+    IdleThrottle t;
+    for (int i = 1; i < IdleThrottle::kEmptyPollsBeforeRest; ++i) {
+        ASSERT_EQ(t.on_poll(false, 1, false), 0) << i;
+    }
+    EXPECT_FALSE(t.idle());
+    EXPECT_EQ(t.on_poll(false, 1, false), IdleThrottle::kRestMs);
+    EXPECT_TRUE(t.idle());
+    // From then on an idle poll rests 2 ms on average, in few long rests.
+    long rested_ms = 0;
+    int rests = 0;
+    for (int i = 0; i < 10'000; ++i) {
+        const int ms = t.on_poll(false, 0, false);
+        rested_ms += ms;
+        rests += ms > 0;
+    }
+    EXPECT_EQ(rested_ms, 20'000);
+    EXPECT_EQ(rests, 10'000 / IdleThrottle::kRestEvery);
+    EXPECT_TRUE(t.idle());
+
+    EXPECT_EQ(t.on_poll(true, 0, false), 0);  // a key ends the run
+    EXPECT_FALSE(t.idle());
+    for (int i = 1; i < IdleThrottle::kEmptyPollsBeforeRest; ++i) {
+        ASSERT_EQ(t.on_poll(false, 1, false), 0) << i;
+    }
+    t.input_arrived();  // so does a key that came during a rest
+    EXPECT_EQ(t.on_poll(false, 1, false), 0);
+    // A caller that works between its polls (a sweep polling once per step) never rests,
+    // be it by time or by drawing.
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(t.on_poll(false, IdleThrottle::kBusyGapUs + 1, false), 0);
+        ASSERT_EQ(t.on_poll(false, 0, true), 0);
+    }
+}
+
+TEST(FramePacer, AtMostOneFramePerIntervalAndOnlyWhenDirty) {
+    FramePacer p;
+    EXPECT_FALSE(p.due(0, false));
+    EXPECT_TRUE(p.due(0, true));
+    p.presented(100);
+    EXPECT_FALSE(p.due(100 + FramePacer::kMinFrameMs - 1, true));
+    EXPECT_EQ(p.ms_until_allowed(110), FramePacer::kMinFrameMs - 10);
+    EXPECT_TRUE(p.due(100 + FramePacer::kMinFrameMs, true));
+    EXPECT_FALSE(p.due(1000, false));
+    EXPECT_EQ(p.ms_until_allowed(1000), 0);
+}
+
+}  // namespace
+}  // namespace kalvero
