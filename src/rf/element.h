@@ -59,17 +59,27 @@ enum class Connection : char {
     return false;
 }
 
-// One element slot.
+// One element slot. `value` and `x_or_zline` are the file's and the editor's two numbers; what
+// they mean, and their unit, depends on the type: the accessors below name each one.
 struct Element {
     ElementType type = ElementType::none;
-    double value = 0.0;  // ohm, microhenry, picofarad, metre, or turns ratio
+    double value = 0.0;  // see the accessors
     Connection conn = Connection::none;
     std::array<double, 3> reserved{};  // carried along, never read
-    double x_or_zline = 0.0;           // Z: series reactance, T: line impedance, ohm
+    double x_or_zline = 0.0;           // see the accessors
     double velocity_factor = 0.0;      // T
     double loss_db_per_m = 0.0;        // T
     friend bool operator==(const Element&, const Element&) = default;
+
+    [[nodiscard]] constexpr double resistance_ohm() const { return value; }           // Z
+    [[nodiscard]] constexpr double reactance_ohm() const { return x_or_zline; }       // Z
+    [[nodiscard]] constexpr double inductance_uh() const { return value; }            // L
+    [[nodiscard]] constexpr double capacitance_pf() const { return value; }           // C
+    [[nodiscard]] constexpr double length_m() const { return value; }                 // T
+    [[nodiscard]] constexpr double line_impedance_ohm() const { return x_or_zline; }  // T
+    [[nodiscard]] constexpr double turns_ratio() const { return value; }              // M
 };
+
 
 // The two values of an element that the tuning keys scale and the element table shows.
 enum class ElementField { value, x_or_zline };

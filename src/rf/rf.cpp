@@ -19,12 +19,13 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
     if (topology == Topology::series) {
         switch (e.type) {
             case ElementType::z:
-                return {e.value / c.z0_ohm, e.x_or_zline / c.z0_ohm};  // (R + jX) / Z0
+                return {e.resistance_ohm() / c.z0_ohm,
+                        e.reactance_ohm() / c.z0_ohm};  // (R + jX) / Z0
             case ElementType::l:
-                return {0.0, omega * e.value / c.z0_ohm};  // ω L / Z0, L in µH
+                return {0.0, omega * e.inductance_uh() / c.z0_ohm};  // ω L / Z0
             case ElementType::c:
-                return {0.0,
-                        -1.0 / (omega * e.value * kMicro * c.z0_ohm)};  // -1 / (ω C Z0), C in pF
+                return {0.0, -1.0 / (omega * e.capacitance_pf() * kMicro *
+                                     c.z0_ohm)};  // -1 / (ω C Z0), C in pF
             default:
                 return {};
         }
@@ -32,17 +33,17 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
     switch (e.type) {
         case ElementType::z: {
             // Z0 / (R + jX) with each part replaced by 1e-35 where R or X is 0.
-            const double r = e.value;
-            const double x = e.x_or_zline;
+            const double r = e.resistance_ohm();
+            const double x = e.reactance_ohm();
             const double s = r * r + x * x;
             const double ge = r == 0.0 ? kParallelZSubstitute : r / s;
             const double be = x == 0.0 ? kParallelZSubstitute : -x / s;
             return {c.z0_ohm * ge, c.z0_ohm * be};
         }
         case ElementType::l:
-            return {0.0, -c.z0_ohm / (omega * e.value)};  // -Z0 / (ω L)
+            return {0.0, -c.z0_ohm / (omega * e.inductance_uh())};  // -Z0 / (ω L)
         case ElementType::c:
-            return {0.0, omega * e.value * kMicro * c.z0_ohm};  // ω C Z0
+            return {0.0, omega * e.capacitance_pf() * kMicro * c.z0_ohm};  // ω C Z0
         default:
             return {};
     }
@@ -123,15 +124,17 @@ ElementStep make_element_step(const Element& e, const Conditions& c) {
             return step;
         case ElementType::transformer:
             step.kind = StepKind::transformer;
-            step.turns_sq_minus_one = e.value * e.value - 1.0;  // impedance ratio N² - 1
+            step.turns_sq_minus_one =
+                e.turns_ratio() * e.turns_ratio() - 1.0;  // impedance ratio N² - 1
             return step;
         case ElementType::line: {
             const double lambda0 =
-                c.light_speed_m_per_us / c.fo_mhz;                   // free-space wavelength, metre
-            step.beta0 = kTwoPi / lambda0;                           // radian per metre
-            step.alpha = e.loss_db_per_m / kLineDbPerNeper;          // neper per metre
-            step.k = e.x_or_zline / c.z0_ohm;                        // line impedance / Z0
-            step.electrical_length_m = e.value / e.velocity_factor;  // free-space metre at t = 1
+                c.light_speed_m_per_us / c.fo_mhz;           // free-space wavelength, metre
+            step.beta0 = kTwoPi / lambda0;                   // radian per metre
+            step.alpha = e.loss_db_per_m / kLineDbPerNeper;  // neper per metre
+            step.k = e.line_impedance_ohm() / c.z0_ohm;      // line impedance / Z0
+            step.electrical_length_m =
+                e.length_m() / e.velocity_factor;  // free-space metre at t = 1
             const std::optional<Stub> stub = stub_of(e.conn);
             if (!stub) {
                 step.kind = StepKind::line;

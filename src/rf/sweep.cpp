@@ -34,10 +34,11 @@ void set_frequency_law(SweepStep& s, const Element& e, double z0_ohm) {
     const bool series = s.kind == SweepStepKind::series_lumped;
     if (e.type == ElementType::l) {
         s.law = series ? FrequencyLaw::rising : FrequencyLaw::falling;
-        s.slope = series ? e.value / z0_ohm : -z0_ohm / e.value;
+        s.slope = series ? e.inductance_uh() / z0_ohm : -z0_ohm / e.inductance_uh();
     } else if (e.type == ElementType::c) {
         s.law = series ? FrequencyLaw::falling : FrequencyLaw::rising;
-        s.slope = series ? -1.0 / (e.value * kMicro * z0_ohm) : e.value * kMicro * z0_ohm;
+        s.slope = series ? -1.0 / (e.capacitance_pf() * kMicro * z0_ohm)
+                         : e.capacitance_pf() * kMicro * z0_ohm;
     }
 }
 

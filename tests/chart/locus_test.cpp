@@ -137,7 +137,6 @@ TEST(Locus, StoredPixelIsTheRoundedStoredCoordinate) {
     gammas.push_back({0.1, std::numeric_limits<double>::quiet_NaN()});
     ASSERT_LE(gammas.size(), static_cast<std::size_t>(kMaxPointsPerArc));
     redraw_element_locus(f.state(), 1, gammas, false);
-    const NetworkState& n = f.net();
     for (std::size_t row = 1; row <= gammas.size(); ++row) {
         const double x = f.state().chart.loci.store[1][2 * row];
         const double y = f.state().chart.loci.store[1][2 * row + 1];
