@@ -80,7 +80,6 @@ struct Element {
     [[nodiscard]] constexpr double turns_ratio() const { return value; }              // M
 };
 
-
 // The two values of an element that the tuning keys scale and the element table shows.
 enum class ElementField { value, x_or_zline };
 
