@@ -59,6 +59,16 @@ enum class Connection : char {
     return false;
 }
 
+// How a real inductor's or capacitor's loss goes with frequency. An element that names none
+// of these (and every element of a file that says nothing) is lossless.
+enum class LossLaw : char {
+    lossless = 0,
+    constant_q = 'q',    // L or C: R = X / Q0 at every frequency
+    constant_r = 'r',    // L: the R at f0 at every frequency
+    skin = 's',          // L: the R at f0 times the square root of f / f0
+    constant_esr = 'e',  // C: the ESR at f0 at every frequency
+};
+
 // One element slot. `value` and `x_or_zline` are the file's and the editor's two numbers; what
 // they mean, and their unit, depends on the type: the accessors below name each one.
 struct Element {
@@ -69,6 +79,10 @@ struct Element {
     double x_or_zline = 0.0;           // see the accessors
     double velocity_factor = 0.0;      // T
     double loss_db_per_m = 0.0;        // T
+    // L, C: the quality factor Q0 at f0 and its law; a Q0 that is not above 0 is lossless.
+    double q0 = 0.0;
+    double q0_f0_mhz = 0.0;
+    LossLaw loss_law = LossLaw::lossless;
     friend bool operator==(const Element&, const Element&) = default;
 
     [[nodiscard]] constexpr double resistance_ohm() const { return value; }           // Z
@@ -79,6 +93,30 @@ struct Element {
     [[nodiscard]] constexpr double line_impedance_ohm() const { return x_or_zline; }  // T
     [[nodiscard]] constexpr double turns_ratio() const { return value; }              // M
 };
+
+// The law applies to this element type: constant Q to both, constant R and skin effect to
+// an inductor, constant ESR to a capacitor.
+[[nodiscard]] constexpr bool law_fits(LossLaw law, ElementType t) {
+    switch (law) {
+        case LossLaw::constant_q:
+            return t == ElementType::l || t == ElementType::c;
+        case LossLaw::constant_r:
+        case LossLaw::skin:
+            return t == ElementType::l;
+        case LossLaw::constant_esr:
+            return t == ElementType::c;
+        case LossLaw::lossless:
+            return false;
+    }
+    return false;
+}
+
+// The element carries a loss that the ladder computes: an L or C with a law that fits it, a
+// positive Q0 and, for the laws that need one, a positive reference frequency.
+[[nodiscard]] constexpr bool is_lossy(const Element& e) {
+    if (!law_fits(e.loss_law, e.type) || !(e.q0 > 0)) return false;
+    return e.loss_law == LossLaw::constant_q || e.q0_f0_mhz > 0;
+}
 
 // The two values of an element that the tuning keys scale and the element table shows.
 enum class ElementField { value, x_or_zline };

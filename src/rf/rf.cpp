@@ -13,8 +13,16 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 [[nodiscard]] Complex scaled(Complex v, double f) { return {v.re * f, v.im * f}; }
 [[nodiscard]] Complex added(Complex a, Complex b) { return {a.re + b.re, a.im + b.im}; }
 
+// The reactance of an L or C in ohm at fo: ω L (L in µH), -1 / (ω C) (C in pF).
+[[nodiscard]] double lumped_reactance_ohm(const Element& e, double fo_mhz) {
+    const double omega = kTwoPi * fo_mhz;  // 1e6 rad/s
+    return e.type == ElementType::l ? omega * e.inductance_uh()
+                                    : -1.0 / (omega * e.capacitance_pf() * kMicro);
+}
+
 // Δz (series) or Δy (shunt) of a whole lumped element, normalised to Z0.
 [[nodiscard]] Complex lumped_immittance(const Element& e, Topology topology, const Conditions& c) {
+    if (is_lossy(e)) return lossy_immittance(e, topology, c.z0_ohm, c.fo_mhz);
     const double omega = kTwoPi * c.fo_mhz;  // 1e6 rad/s
     if (topology == Topology::series) {
         switch (e.type) {
@@ -108,6 +116,32 @@ Complex nudge_node_input(Complex g) {
     else if (g.re == -1.0)
         g.re = -1.0 + kEdgeNudge;
     return g;
+}
+
+Complex lossy_immittance(const Element& e, Topology topology, double z0_ohm, double fo_mhz) {
+    const double r = loss_resistance_ohm(e, fo_mhz);
+    const double x = lumped_reactance_ohm(e, fo_mhz);
+    if (topology == Topology::series) return {r / z0_ohm, x / z0_ohm};
+    const double m = r * r + x * x;
+    return {z0_ohm * r / m, -z0_ohm * x / m};
+}
+
+double loss_resistance_ohm(const Element& e, double fo_mhz) {
+    if (!is_lossy(e)) return 0.0;
+    // X / Q0 at the frequency the law takes it from, in ohm (the reactance's size).
+    const auto at = [&](double f_mhz) { return std::fabs(lumped_reactance_ohm(e, f_mhz)) / e.q0; };
+    switch (e.loss_law) {
+        case LossLaw::constant_q:
+            return at(fo_mhz);
+        case LossLaw::constant_r:
+        case LossLaw::constant_esr:
+            return at(e.q0_f0_mhz);
+        case LossLaw::skin:
+            return at(e.q0_f0_mhz) * std::sqrt(fo_mhz / e.q0_f0_mhz);  // R ~ sqrt(f)
+        case LossLaw::lossless:
+            break;
+    }
+    return 0.0;
 }
 
 ElementStep make_element_step(const Element& e, const Conditions& c) {

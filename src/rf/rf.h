@@ -67,6 +67,15 @@ struct ElementStep {
 
 [[nodiscard]] ElementStep make_element_step(const Element& e, const Conditions& c);
 
+// The series loss resistance in ohm of a lossy L or C at fo (MHz) by its law: X / Q0 at fo
+// (constant Q), at f0 (constant R or ESR), or at f0 times sqrt(fo / f0) (skin effect). 0 for
+// a lossless element.
+[[nodiscard]] double loss_resistance_ohm(const Element& e, double fo_mhz);
+// Δz or Δy of a lossy L or C at fo, normalised: (R + jX) / Z0 in series, Z0 / (R + jX) in
+// shunt.
+[[nodiscard]] Complex lossy_immittance(const Element& e, Topology topology, double z0_ohm,
+                                       double fo_mhz);
+
 // The part of a step that depends on the (nudged) input Γ, the same for every t.
 struct PreparedStep {
     const ElementStep* step = nullptr;

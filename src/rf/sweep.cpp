@@ -76,6 +76,12 @@ SweepStep sweep_step(const Element& e, double z0_ohm, double light_speed_m_per_u
             return s;
         case StepKind::lumped:
             s = lumped_step(step);
+            if (is_lossy(e)) {
+                s.law = FrequencyLaw::lossy;
+                s.lossy_element = e;
+                s.z0_ohm = z0_ohm;
+                return s;
+            }
             set_frequency_law(s, e, z0_ohm);
             return s;
         case StepKind::transformer:
@@ -112,6 +118,15 @@ Cx<Pair> lumped_immittance(const SweepStep& s, const Block& b, std::size_t p) {
             return {pair(0.0, 0.0), b.omega[p] * s.slope};
         case FrequencyLaw::falling:
             return {pair(0.0, 0.0), s.slope * b.inverse_omega[p]};
+        case FrequencyLaw::lossy: {
+            const Topology topology =
+                s.kind == SweepStepKind::series_lumped ? Topology::series : Topology::shunt;
+            const Complex a =
+                lossy_immittance(s.lossy_element, topology, s.z0_ohm, b.omega[p][0] / kTwoPi);
+            const Complex c =
+                lossy_immittance(s.lossy_element, topology, s.z0_ohm, b.omega[p][1] / kTwoPi);
+            return {pair(a.re, c.re), pair(a.im, c.im)};
+        }
     }
     return splat(s.immittance);
 }

@@ -26,6 +26,7 @@ enum class FrequencyLaw : std::uint8_t {
     fixed,    // Z: immittance
     rising,   // series L, shunt C: j slope ω
     falling,  // series C, shunt L: j slope / ω
+    lossy,    // an L or C with loss: worked out at each frequency from the element
 };
 
 // One element with every quantity that does not depend on fo worked out.
@@ -45,7 +46,9 @@ struct SweepStep {
     double saturated_tanh = 0.0;
     double k = 1.0;  // line impedance / Z0
     double inverse_k = 1.0;
-    Complex stub_load{};  // normalised to the line
+    Complex stub_load{};      // normalised to the line
+    Element lossy_element{};  // the lossy L or C, and the Z0 it is normalised to
+    double z0_ohm = 0.0;
     friend bool operator==(const SweepStep&, const SweepStep&) = default;
 };
 
