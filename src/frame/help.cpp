@@ -71,8 +71,8 @@ constexpr KeyPageLine kKeyPageLines[] = {
      "imp. da adattare da un file Touchstone"},
     {"<ctrl-G>", "band plot of the last sweep", "grafico di banda dell'ultimo sweep"},
     {"<ctrl-W>", "last sweep to CSV and Touchstone files", "ultimo sweep in file CSV e Touchstone"},
-    {"<ctrl-E>", "values to the E12, E24 or E96 series", "valori alla serie E12, E24 o E96"},
-    {"<F12>", "picture of the screen (window only)", "immagine dello schermo (in finestra)"},
+    {"<ctrl-E>", "values to the E12, E24 or E96 series", "arrotonda ai valori E12, E24 o E96"},
+    {"<F12>", "picture of the screen (window only)", "immagine dello schermo (solo finestra)"},
 };
 
 constexpr LegendLine kKeyPageTitle[] = {

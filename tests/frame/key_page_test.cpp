@@ -38,7 +38,7 @@ const Language kLanguages[] = {
       {3, 8, "tasti oltre la schermata di aiuto <?>"},
       {5, 4, "<ctrl-K>    ->  questa pagina dei tasti aggiunti"},
       {6, 4, "<ctrl-T>    ->  imp. da adattare da un file Touchstone"},
-      {10, 4, "<F12>       ->  immagine dello schermo (in finestra)"},
+      {10, 4, "<F12>       ->  immagine dello schermo (solo finestra)"},
       {24, 15, "premere un tasto per uscire"}}},
 };
 
