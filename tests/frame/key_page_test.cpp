@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "entry/program_fixture.h"
 #include "support/screen_text.h"
