@@ -57,31 +57,10 @@ class Example:
     block: int = 0  # the commands of one block run one after another in one directory
 
 
-def split_comment(line):
-    """The text without its shell comment, and the comment (None without one). A "#" starts
-    a comment outside quotes at the start of a word, as in the shell; only the last line of a
-    command can hold one, as every line before it ends inside a quote or with a "\\"."""
-    quote = None
-    i = 0
-    while i < len(line):
-        c = line[i]
-        if quote:
-            if c == "\\" and quote == '"':
-                i += 1
-            elif c == quote:
-                quote = None
-        elif c == "\\":
-            i += 1
-        elif c in "'\"":
-            quote = c
-        elif c == "#" and (i == 0 or line[i - 1].isspace()):
-            return line[:i], line[i + 1:].strip()
-        i += 1
-    return line, None
-
-
-def open_quote(text):
-    """True while the shell text leaves a quote open."""
+def shell_scan(text):
+    """Where a shell comment starts in the text (None without one), and whether the text
+    leaves a quote open. A "#" starts a comment outside quotes at the start of a word, as in
+    the shell."""
     quote = None
     i = 0
     while i < len(text):
@@ -95,8 +74,24 @@ def open_quote(text):
             i += 1
         elif c in "'\"":
             quote = c
+        elif c == "#" and (i == 0 or text[i - 1].isspace()):
+            return i, False
         i += 1
-    return quote is not None
+    return None, quote is not None
+
+
+def split_comment(text):
+    """The text without its shell comment, and the comment (None without one). Only the last
+    line of a command can hold one: every line before it ends inside a quote or with "\\"."""
+    start, _ = shell_scan(text)
+    if start is None:
+        return text, None
+    return text[:start], text[start + 1:].strip()
+
+
+def unfinished(text):
+    start, quote_open = shell_scan(text)
+    return quote_open or (start is None and text.endswith("\\"))
 
 
 def commands_of_block(lines, where):
@@ -105,28 +100,20 @@ def commands_of_block(lines, where):
     block = lines[0][0]
     pending = ""
     for number, line in lines:
-        if pending:
-            pending += "\n" + line
-            if open_quote(pending) or pending.endswith("\\"):
+        if not pending:
+            if not line.strip():
                 continue
-            text, comment = split_comment(pending)
-            examples[-1].command = text.strip()
-            if comment:
+            text, comment = split_comment(line)
+            if not text.strip():
+                if not examples:
+                    raise AssertionError(f"{where(number)}: a comment before any command")
                 examples[-1].claims.append(comment)
-            pending = ""
+                continue
+            examples.append(Example(where(number), "", block=block))
+        pending = f"{pending}\n{line}" if pending else line
+        if unfinished(pending):
             continue
-        if not line.strip():
-            continue
-        text, comment = split_comment(line)
-        if not text.strip():
-            if not examples:
-                raise AssertionError(f"{where(number)}: a comment before any command")
-            examples[-1].claims.append(comment)
-            continue
-        examples.append(Example(where(number), "", block=block))
-        pending = line
-        if open_quote(pending) or pending.endswith("\\"):
-            continue
+        text, comment = split_comment(pending)
         examples[-1].command = text.strip()
         if comment:
             examples[-1].claims.append(comment)
@@ -247,7 +234,8 @@ def read_png(path):
     stride = width * bpp
     rows, previous = [], bytearray(stride)
     for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
         for x in range(stride):
             a = line[x - bpp] if x >= bpp else 0
             b = previous[x]
