@@ -39,6 +39,7 @@ namespace {
 
 constexpr char kCtrlE = 5, kCtrlG = 7, kCtrlP = 16, kCtrlR = 18, kCtrlS = 19, kCtrlT = 20,
                kCtrlW = 23;
+constexpr char kCtrlK = 11;
 
 // A failing step is abandoned and the program goes on with the next one. Expected
 // conditions (missing files, bad numbers) are handled as values inside the steps; this
@@ -132,6 +133,7 @@ struct KeyCommand {
 constexpr KeyCommand kKeyCommands[] = {
     {kCtrlE, round_to_standard_values},
     {kCtrlG, sweep_plot},
+    {kCtrlK, key_page_command},
     {kCtrlP, set_points_per_arc},
     {kCtrlR, load_network},
     {kCtrlS, save_network},

@@ -57,6 +57,51 @@ constexpr LegendLine kHelpLines[] = {
      "premere  q  per finire o  r  per nuovi dati"},
 };
 
+// The page of the keys the help screen does not list: a title, then one line per key from
+// row 5 down, in its order here. A key is added by adding its line.
+struct KeyPageLine {
+    std::string_view key;
+    std::string_view english;
+    std::string_view italian;
+};
+
+constexpr KeyPageLine kKeyPageLines[] = {
+    {"<ctrl-K>", "this page of the added keys", "questa pagina dei tasti aggiunti"},
+    {"<ctrl-T>", "start impedance from a Touchstone file",
+     "imp. da adattare da un file Touchstone"},
+    {"<ctrl-G>", "band plot of the last sweep", "grafico di banda dell'ultimo sweep"},
+    {"<ctrl-W>", "last sweep to CSV and Touchstone files", "ultimo sweep in file CSV e Touchstone"},
+    {"<ctrl-E>", "values to the E12, E24 or E96 series", "arrotonda ai valori E12, E24 o E96"},
+    {"<F12>", "picture of the screen (window only)", "immagine dello schermo (solo finestra)"},
+};
+
+constexpr LegendLine kKeyPageTitle[] = {
+    {2, 16, kTitle, 16, kTitle},
+    {3, 8, "keys beyond the help screen <?>", 8, "tasti oltre la schermata di aiuto <?>"},
+};
+
+constexpr int kKeyPageFirstRow = 5;
+constexpr int kKeyPageLastRow = 22;  // row 24 holds the exit prompt
+constexpr int kKeyColumn = 4;
+constexpr int kArrowColumn = 16;
+constexpr int kTextColumn = 20;
+constexpr int kLastChartColumn = 58;  // the last text column inside the saved chart area
+
+constexpr bool key_page_fits() {
+    if (kKeyPageFirstRow + std::ssize(kKeyPageLines) - 1 > kKeyPageLastRow) return false;
+    for (const KeyPageLine& line : kKeyPageLines) {
+        if (kKeyColumn + std::ssize(line.key) > kArrowColumn - 1) return false;
+        for (const std::string_view text : {line.english, line.italian})
+            if (kTextColumn + std::ssize(text) - 1 > kLastChartColumn) return false;
+    }
+    for (const LegendLine& line : kKeyPageTitle)
+        if (line.english_column + std::ssize(line.english) - 1 > kLastChartColumn ||
+            line.italian_column + std::ssize(line.italian) - 1 > kLastChartColumn)
+            return false;
+    return true;
+}
+static_assert(key_page_fits(), "every line of the key page stays inside the chart area");
+
 }  // namespace
 
 void show_help_screen(State& s) {
@@ -72,6 +117,30 @@ void help_command(State& s) {
     save_chart_area(s);
     show_help_screen(s);
     s.painter.print_at(24, 15, s.texts().txt_exit_prompt);
+    wait_for_key(s);
+    restore_chart_area(s);
+    s.painter.use_chart_viewport();
+}
+
+void show_key_page(State& s) {
+    Painter::Guard guard(s.painter);
+    s.painter.set_colour(kWhite);
+    print_legend(s, kKeyPageTitle);
+    s.painter.set_colour(kLightGrey);
+    const bool english = s.language == 'E';
+    int row = kKeyPageFirstRow;
+    for (const KeyPageLine& line : kKeyPageLines) {
+        s.painter.print_at(row, kKeyColumn, line.key);
+        s.painter.print_at(row, kArrowColumn, "->");
+        s.painter.print_at(row, kTextColumn, english ? line.english : line.italian);
+        ++row;
+    }
+}
+
+void key_page_command(State& s) {
+    save_chart_area(s);
+    show_key_page(s);
+    s.painter.print_at(24, 15, s.texts().txt_exit_prompt, kWhite);
     wait_for_key(s);
     restore_chart_area(s);
     s.painter.use_chart_viewport();
