@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 #include "support/harness.h"
 #include "support/temp_dir.h"
@@ -238,24 +243,59 @@ TEST(StateDump, NonFiniteNumbersAreNull) {
     EXPECT_EQ(text.find("inf"), std::string::npos);
 }
 
-TEST(StateDump, DoublesCarrySeventeenSignificantDigits) {
-    struct Case {
-        double value;
-        const char* text;
+// Significant digits of a number's text: "0.0025" has 2, "50.0" 1, "1.25e+300" 3.
+int significant_digits(std::string_view text) {
+    std::string digits;
+    for (char c : text.substr(0, text.find_first_of("eE")))
+        if (c >= '0' && c <= '9') digits += c;
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return 1;
+    return static_cast<int>(digits.find_last_not_of('0') - first + 1);
+}
+
+// The fewest significant digits with which `v` reads back as itself.
+int fewest_digits(double v) {
+    for (int digits = 1;; ++digits) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+        if (std::strtod(buf, nullptr) == v) return digits;
+    }
+}
+
+TEST(StateDump, EachDoubleIsTheShortestTextThatReadsBackAsIt) {
+    const double cases[] = {
+        0.1,
+        299.792,
+        1.0 / 3.0,
+        50.0,
+        -2.5e-12,
+        1e300,
+        0.0,
+        -0.0,
+        0.1 + 0.2,
+        1e-320,
+        1.0 / 7.0,
+        14.2e6,
+        std::numeric_limits<double>::max(),
     };
-    const Case cases[] = {
-        {0.1, "0.10000000000000001"},
-        {299.792, "299.79199999999997"},
-        {1.0 / 3.0, "0.33333333333333331"},
-        {50.0, "50.0"},
-        {-2.5e-12, "-2.4999999999999998e-12"},
-        {1e300, "1.0000000000000001e+300"},
-        {0.0, "0.0"},
-    };
-    for (const Case& c : cases) {
-        const std::string text = json_text(json{{"v", c.value}});
-        EXPECT_EQ(text, std::string("{\n  \"v\": ") + c.text + "\n}\n") << c.value;
-        EXPECT_EQ(json::parse(text)["v"].get<double>(), c.value) << text;
+    for (double v : cases) {
+        const std::string text = json_text(json{{"v", v}});
+        const std::string head = "{\n  \"v\": ";
+        ASSERT_EQ(text.substr(0, head.size()), head) << text;
+        const std::string number =
+            text.substr(head.size(), text.find('\n', head.size()) - head.size());
+        SCOPED_TRACE(number);
+        const double back = std::strtod(number.c_str(), nullptr);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(v));
+        // The library's shortest form: these values get the fewest digits (a rare value gets
+        // a digit or two more, but never reads back as another double).
+        EXPECT_EQ(significant_digits(number), fewest_digits(v));
+        // A whole number still reads back as a floating-point one.
+        EXPECT_NE(number.find_first_of(".e"), std::string::npos);
+        const json parsed = json::parse(text)["v"];
+        EXPECT_TRUE(parsed.is_number_float());
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(parsed.get<double>()),
+                  std::bit_cast<std::uint64_t>(v));
     }
     // Integers, strings, booleans and nesting stay as they are.
     const json mixed = {{"n", 7},
