@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 
 #include "common/complex.h"
 
@@ -20,5 +21,10 @@ namespace kalvero::json_fields {
 
 // Adds the members of the object `part` to the object `into`; no key is in both.
 void add_members(nlohmann::json& into, const nlohmann::json& part);
+
+// A name as UTF-8 text. Names come from 8-bit text (kvz.cfg, network files, the file names
+// in them) and need not be UTF-8: every valid UTF-8 sequence stays as it is, and each byte
+// that is part of none becomes the Latin-1 character of that byte (0xE0 "à").
+[[nodiscard]] nlohmann::json text(std::string_view bytes);
 
 }  // namespace kalvero::json_fields

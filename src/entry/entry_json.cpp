@@ -21,7 +21,7 @@ void to_json(json& j, const StartState& st) {
          {"start_phase_deg", number(st.start_phase_deg)},
          {"start_shown_mag", number(st.start_shown_mag)},
          {"start_shown_phase", number(st.start_shown_phase)},
-         {"start_file", st.start_file}};
+         {"start_file", text(st.start_file)}};
 }
 
 }  // namespace kalvero

@@ -198,6 +198,35 @@ TEST(StateDump, ElementCodesThatNoLetterNamesAreDumpedAsHeld) {
     EXPECT_NE(json_text(high).find("\"type\": \"\u00C4\""), std::string::npos);
 }
 
+// Every one-character field holds a code page 437 code (a network file may bring any byte):
+// one above 127 is dumped as the character it shows as, and the dump stays UTF-8.
+TEST(StateDump, EveryCharacterFieldAbove127IsItsCodePage437Character) {
+    struct Field {
+        const char* pointer;
+        void (*set)(State&);
+    };
+    const Field fields[] = {
+        {"/elements/0/type", [](State& s) { s.net.element(1).type = ElementType{'\xE9'}; }},
+        {"/elements/0/conn", [](State& s) { s.net.element(1).conn = Connection{'\xE9'}; }},
+        {"/start_kind", [](State& s) { s.start.start_kind = '\xE9'; }},
+        {"/start_unit", [](State& s) { s.start.start_unit = '\xE9'; }},
+        {"/calculator/calc_operation", [](State& s) { s.calc.calc_operation = '\xE9'; }},
+        {"/language", [](State& s) { s.language = '\xE9'; }},
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.pointer);
+        testing::Harness h;
+        f.set(h.state);
+        const json::json_pointer at(f.pointer);
+        EXPECT_EQ(state_to_json(h.state)[at].get<std::string>(), "\u0398");  // Theta
+        std::string text;
+        EXPECT_NO_THROW(text = json_text(state_to_json(h.state)));
+        if (!text.empty()) {
+            EXPECT_EQ(json::parse(text)[at].get<std::string>(), "\u0398");
+        }
+    }
+}
+
 TEST(StateDump, CarriesTheAutoTunerAndTheLastCircle) {
     testing::Harness h;
     State& s = h.state;
@@ -317,6 +346,68 @@ TEST(StateDump, WriterProducesTheSameJson) {
     EXPECT_EQ(back, state_to_json(h.state));
     EXPECT_EQ(back["z0"].get<double>(), 1.0 / 7.0);
     EXPECT_FALSE(write_state_json(h.state, dir.file("none/state.json")).ok);
+}
+
+// kvz.cfg and network files are 8-bit text: a name in them need not be UTF-8. Such a name is
+// dumped with each byte outside a UTF-8 sequence as the Latin-1 character of that byte, and
+// the dump is written.
+TEST(StateDump, NamesThatAreNotUtf8GiveEachStrayByteAsItsLatin1Character) {
+    const auto directory = [](State& s, const std::string& v) { s.config.network_directory = v; };
+    const auto language = [](State& s, const std::string& v) { s.config.language = v; };
+    const auto start_file = [](State& s, const std::string& v) {
+        s.net.start_mode = StartMode::measured;
+        s.start.start_file = v;
+    };
+    struct Field {
+        const char* what;
+        void (*set)(State&, const std::string&);
+        json::json_pointer at;
+    };
+    const Field fields[] = {
+        {"network directory", directory, json::json_pointer("/config/network_directory")},
+        {"language", language, json::json_pointer("/config/language")},
+        {"measured start file", start_file, json::json_pointer("/start_file")},
+    };
+    struct Name {
+        std::string bytes, dumped;
+    };
+    const Name names[] = {
+        {"reti\xE0/", "reti\u00E0/"},
+        {"caf\xE9.s1p", "caf\u00E9.s1p"},
+        {"\xFF\x80", "\u00FF\u0080"},
+        {"caf\u00E9.s1p", "caf\u00E9.s1p"},                // UTF-8 already: as it is
+        {"\u00E9\xE9", "\u00E9\u00E9"},                    // a UTF-8 character, then a stray byte
+        {"a\xC3", "a\u00C3"},                              // a sequence cut short by the end
+        {"\xC3(", "\u00C3("},                              // ... or by a byte that continues none
+        {"\xC0\xAF", "\u00C0\u00AF"},                      // an overlong form of "/"
+        {"\xED\xA0\x80", "\u00ED\u00A0\u0080"},            // a surrogate
+        {"\xF4\x90\x80\x80", "\u00F4\u0090\u0080\u0080"},  // beyond U+10FFFF
+        {"\xF0\x9F\x93\x81", "\U0001F4C1"},                // four bytes, valid
+    };
+    for (const Field& f : fields) {
+        for (const Name& n : names) {
+            SCOPED_TRACE(std::string(f.what) + " " + json(n.dumped).dump());
+            testing::Harness h;
+            f.set(h.state, n.bytes);
+            const json j = state_to_json(h.state);
+            EXPECT_EQ(j[f.at].get<std::string>(), n.dumped);
+            std::string text;
+            EXPECT_NO_THROW(text = json_text(j));
+            if (!text.empty()) {
+                EXPECT_EQ(json::parse(text)[f.at].get<std::string>(), n.dumped);
+            }
+        }
+    }
+    // The file is written too, and reads back with the converted names.
+    testing::TempDir dir;
+    testing::Harness h;
+    directory(h.state, "reti\xE0/");
+    start_file(h.state, "caf\xE9.s1p");
+    ASSERT_TRUE(write_state_json(h.state, dir.file("state.json")).ok);
+    std::ifstream in(dir.file("state.json"));
+    const json back = json::parse(in);
+    EXPECT_EQ(back["config"]["network_directory"].get<std::string>(), "reti\u00E0/");
+    EXPECT_EQ(back["start_file"].get<std::string>(), "caf\u00E9.s1p");
 }
 
 }  // namespace
