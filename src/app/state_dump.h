@@ -13,8 +13,8 @@ struct State;
 // configuration and the platform's beep and wait counters. Non-finite numbers are null.
 [[nodiscard]] nlohmann::json state_to_json(const State& s);
 
-// JSON text in which every floating-point number carries 17 significant digits, so that it
-// reads back to the same double. Indented by two spaces, one member per line.
+// The JSON library's text of `j`, indented by two spaces, one member or element per line;
+// every floating-point number is the shortest text that reads back to the same double.
 [[nodiscard]] std::string json_text(const nlohmann::json& j);
 
 OutputResult write_state_json(const State& s, const std::string& path);

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 #include "support/harness.h"
 #include "support/temp_dir.h"
@@ -193,6 +198,35 @@ TEST(StateDump, ElementCodesThatNoLetterNamesAreDumpedAsHeld) {
     EXPECT_NE(json_text(high).find("\"type\": \"\u00C4\""), std::string::npos);
 }
 
+// Every one-character field holds a code page 437 code (a network file may bring any byte):
+// one above 127 is dumped as the character it shows as, and the dump stays UTF-8.
+TEST(StateDump, EveryCharacterFieldAbove127IsItsCodePage437Character) {
+    struct Field {
+        const char* pointer;
+        void (*set)(State&);
+    };
+    const Field fields[] = {
+        {"/elements/0/type", [](State& s) { s.net.element(1).type = ElementType{'\xE9'}; }},
+        {"/elements/0/conn", [](State& s) { s.net.element(1).conn = Connection{'\xE9'}; }},
+        {"/start_kind", [](State& s) { s.start.start_kind = '\xE9'; }},
+        {"/start_unit", [](State& s) { s.start.start_unit = '\xE9'; }},
+        {"/calculator/calc_operation", [](State& s) { s.calc.calc_operation = '\xE9'; }},
+        {"/language", [](State& s) { s.language = '\xE9'; }},
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.pointer);
+        testing::Harness h;
+        f.set(h.state);
+        const json::json_pointer at(f.pointer);
+        EXPECT_EQ(state_to_json(h.state)[at].get<std::string>(), "\u0398");  // Theta
+        std::string text;
+        EXPECT_NO_THROW(text = json_text(state_to_json(h.state)));
+        if (!text.empty()) {
+            EXPECT_EQ(json::parse(text)[at].get<std::string>(), "\u0398");
+        }
+    }
+}
+
 TEST(StateDump, CarriesTheAutoTunerAndTheLastCircle) {
     testing::Harness h;
     State& s = h.state;
@@ -238,24 +272,59 @@ TEST(StateDump, NonFiniteNumbersAreNull) {
     EXPECT_EQ(text.find("inf"), std::string::npos);
 }
 
-TEST(StateDump, DoublesCarrySeventeenSignificantDigits) {
-    struct Case {
-        double value;
-        const char* text;
+// Significant digits of a number's text: "0.0025" has 2, "50.0" 1, "1.25e+300" 3.
+int significant_digits(std::string_view text) {
+    std::string digits;
+    for (char c : text.substr(0, text.find_first_of("eE")))
+        if (c >= '0' && c <= '9') digits += c;
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return 1;
+    return static_cast<int>(digits.find_last_not_of('0') - first + 1);
+}
+
+// The fewest significant digits with which `v` reads back as itself.
+int fewest_digits(double v) {
+    for (int digits = 1;; ++digits) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+        if (std::strtod(buf, nullptr) == v) return digits;
+    }
+}
+
+TEST(StateDump, EachDoubleIsTheShortestTextThatReadsBackAsIt) {
+    const double cases[] = {
+        0.1,
+        299.792,
+        1.0 / 3.0,
+        50.0,
+        -2.5e-12,
+        1e300,
+        0.0,
+        -0.0,
+        0.1 + 0.2,
+        1e-320,
+        1.0 / 7.0,
+        14.2e6,
+        std::numeric_limits<double>::max(),
     };
-    const Case cases[] = {
-        {0.1, "0.10000000000000001"},
-        {299.792, "299.79199999999997"},
-        {1.0 / 3.0, "0.33333333333333331"},
-        {50.0, "50.0"},
-        {-2.5e-12, "-2.4999999999999998e-12"},
-        {1e300, "1.0000000000000001e+300"},
-        {0.0, "0.0"},
-    };
-    for (const Case& c : cases) {
-        const std::string text = json_text(json{{"v", c.value}});
-        EXPECT_EQ(text, std::string("{\n  \"v\": ") + c.text + "\n}\n") << c.value;
-        EXPECT_EQ(json::parse(text)["v"].get<double>(), c.value) << text;
+    for (double v : cases) {
+        const std::string text = json_text(json{{"v", v}});
+        const std::string head = "{\n  \"v\": ";
+        ASSERT_EQ(text.substr(0, head.size()), head) << text;
+        const std::string number =
+            text.substr(head.size(), text.find('\n', head.size()) - head.size());
+        SCOPED_TRACE(number);
+        const double back = std::strtod(number.c_str(), nullptr);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(v));
+        // The library's shortest form: these values get the fewest digits (a rare value gets
+        // a digit or two more, but never reads back as another double).
+        EXPECT_EQ(significant_digits(number), fewest_digits(v));
+        // A whole number still reads back as a floating-point one.
+        EXPECT_NE(number.find_first_of(".e"), std::string::npos);
+        const json parsed = json::parse(text)["v"];
+        EXPECT_TRUE(parsed.is_number_float());
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(parsed.get<double>()),
+                  std::bit_cast<std::uint64_t>(v));
     }
     // Integers, strings, booleans and nesting stay as they are.
     const json mixed = {{"n", 7},
@@ -277,6 +346,68 @@ TEST(StateDump, WriterProducesTheSameJson) {
     EXPECT_EQ(back, state_to_json(h.state));
     EXPECT_EQ(back["z0"].get<double>(), 1.0 / 7.0);
     EXPECT_FALSE(write_state_json(h.state, dir.file("none/state.json")).ok);
+}
+
+// kvz.cfg and network files are 8-bit text: a name in them need not be UTF-8. Such a name is
+// dumped with each byte outside a UTF-8 sequence as the Latin-1 character of that byte, and
+// the dump is written.
+TEST(StateDump, NamesThatAreNotUtf8GiveEachStrayByteAsItsLatin1Character) {
+    const auto directory = [](State& s, const std::string& v) { s.config.network_directory = v; };
+    const auto language = [](State& s, const std::string& v) { s.config.language = v; };
+    const auto start_file = [](State& s, const std::string& v) {
+        s.net.start_mode = StartMode::measured;
+        s.start.start_file = v;
+    };
+    struct Field {
+        const char* what;
+        void (*set)(State&, const std::string&);
+        json::json_pointer at;
+    };
+    const Field fields[] = {
+        {"network directory", directory, json::json_pointer("/config/network_directory")},
+        {"language", language, json::json_pointer("/config/language")},
+        {"measured start file", start_file, json::json_pointer("/start_file")},
+    };
+    struct Name {
+        std::string bytes, dumped;
+    };
+    const Name names[] = {
+        {"reti\xE0/", "reti\u00E0/"},
+        {"caf\xE9.s1p", "caf\u00E9.s1p"},
+        {"\xFF\x80", "\u00FF\u0080"},
+        {"caf\u00E9.s1p", "caf\u00E9.s1p"},                // UTF-8 already: as it is
+        {"\u00E9\xE9", "\u00E9\u00E9"},                    // a UTF-8 character, then a stray byte
+        {"a\xC3", "a\u00C3"},                              // a sequence cut short by the end
+        {"\xC3(", "\u00C3("},                              // ... or by a byte that continues none
+        {"\xC0\xAF", "\u00C0\u00AF"},                      // an overlong form of "/"
+        {"\xED\xA0\x80", "\u00ED\u00A0\u0080"},            // a surrogate
+        {"\xF4\x90\x80\x80", "\u00F4\u0090\u0080\u0080"},  // beyond U+10FFFF
+        {"\xF0\x9F\x93\x81", "\U0001F4C1"},                // four bytes, valid
+    };
+    for (const Field& f : fields) {
+        for (const Name& n : names) {
+            SCOPED_TRACE(std::string(f.what) + " " + json(n.dumped).dump());
+            testing::Harness h;
+            f.set(h.state, n.bytes);
+            const json j = state_to_json(h.state);
+            EXPECT_EQ(j[f.at].get<std::string>(), n.dumped);
+            std::string text;
+            EXPECT_NO_THROW(text = json_text(j));
+            if (!text.empty()) {
+                EXPECT_EQ(json::parse(text)[f.at].get<std::string>(), n.dumped);
+            }
+        }
+    }
+    // The file is written too, and reads back with the converted names.
+    testing::TempDir dir;
+    testing::Harness h;
+    directory(h.state, "reti\xE0/");
+    start_file(h.state, "caf\xE9.s1p");
+    ASSERT_TRUE(write_state_json(h.state, dir.file("state.json")).ok);
+    std::ifstream in(dir.file("state.json"));
+    const json back = json::parse(in);
+    EXPECT_EQ(back["config"]["network_directory"].get<std::string>(), "reti\u00E0/");
+    EXPECT_EQ(back["start_file"].get<std::string>(), "caf\u00E9.s1p");
 }
 
 }  // namespace

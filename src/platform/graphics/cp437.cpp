@@ -30,4 +30,12 @@ std::string utf8_to_cp437(std::string_view utf8) {
     return out;
 }
 
+std::string character_field_utf8(char c) {
+    std::string text;
+    if (c == 0) return text;
+    const auto code = static_cast<std::uint8_t>(c);
+    append_utf8(text, code < 0x80 ? char32_t{code} : cp437_to_unicode(code));
+    return text;
+}
+
 }  // namespace kalvero

@@ -54,4 +54,8 @@ inline constexpr std::array<char32_t, 256> kCp437ToUnicode = {
 // characters the code page lacks and malformed sequences are left out.
 [[nodiscard]] std::string utf8_to_cp437(std::string_view utf8);
 
+// A one-character field as UTF-8 text: a code below 128 as that character, one above as the
+// code-page-437 character it shows as, the empty code 0 as no character.
+[[nodiscard]] std::string character_field_utf8(char c);
+
 }  // namespace kalvero

@@ -59,6 +59,42 @@ python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert d["langua
 [ -f printed.prn ] || fail "--printer made no file"
 cd ..
 
+# Names in kvz.cfg and network files are 8-bit text and need not be UTF-8: a network directory
+# "reti\xe0/" and a measured start "caf\xe9.s1p" are dumped with each such byte as its Latin-1
+# character, at the end of the run and from a script alike, and the run ends normally.
+mkdir latin && cd latin
+mkdir "$(printf 'reti\xe0')"
+printf '299.792,20,"reti\xe0/"\r\n' >kvz.cfg
+printf '# MHz S RI R 50\n5 0.2 0.1\n15 0.4 -0.3\n' >load.s1p
+setup="E <Idle> x 50 <Enter> 10 <Enter> <Idle>"
+"$kalvero" --headless --keys-text "$setup <Ctrl-T> load.s1p <Enter> <Ctrl-S> 1 <Enter> <Idle>" \
+    --state saved.json 2>stderr.txt
+rc=$?
+[ "$rc" -eq 0 ] || fail "a run with the network directory reti\\xe0/ exited $rc: $(cat stderr.txt)"
+# The saved network follows caf\xe9.s1p instead of load.s1p.
+python3 - <<'EOF' || fail "could not rename the measured load"
+import os
+net = b"reti\xe0/1.kvz"
+text = open(net, "rb").read()
+assert b"load.s1p" in text
+open(net, "wb").write(text.replace(b"load.s1p", b"caf\xe9.s1p"))
+os.rename(b"load.s1p", b"caf\xe9.s1p")
+EOF
+"$kalvero" --headless --keys-text "$setup <Ctrl-R> 1 <Enter> <Idle> <State:loaded.json>" \
+    --state end.json 2>stderr.txt
+rc=$?
+[ "$rc" -eq 0 ] || fail "a run following caf\\xe9.s1p exited $rc: $(cat stderr.txt)"
+python3 - saved.json loaded.json end.json <<'EOF' || fail "the names in the state dumps are not Latin-1"
+import json, sys
+for path in sys.argv[1:]:
+    state = json.load(open(path, encoding="utf-8"))
+    assert state["config"]["network_directory"] == "reti\u00e0/", (path, state["config"])
+    if path != "saved.json":
+        assert state["start_mode"] == 6, (path, state["start_mode"])
+        assert state["start_file"].endswith("caf\u00e9.s1p"), (path, state["start_file"])
+EOF
+cd ..
+
 # An output that cannot be written: a message and exit 1, the other outputs still written.
 "$kalvero" --headless --keys-text "E <Idle> x" --text no/such/dir/out.txt --state ok.json 2>stderr.txt
 rc=$?
