@@ -428,6 +428,12 @@ const SaveAsUser kSavesAsUser[] = {
          make_owned_file(d / "net" / "94.kvz", std::string(3000, 'x'), u.uid, u.gid, 0620);
      },
      "94", true, "net/94.kvz", nullptr, nullptr},
+    {"another user's file the user may write, in a shared directory with the sticky bit",
+     [](const fs::path& d, const UnprivilegedUser&) {
+         make_owned_directory(d / "net", ::geteuid(), ::getegid(), 01777);
+         make_owned_file(d / "net" / "96.kvz", "old 96", ::geteuid(), ::getegid(), 0666);
+     },
+     "96", true, "net/96.kvz", nullptr, nullptr},
     {"a new file in a directory the user may not write",
      [](const fs::path& d, const UnprivilegedUser&) {
          make_owned_directory(d / "net", ::geteuid(), ::getegid(), 0555);

@@ -66,13 +66,12 @@ std::string temporary_pattern(const std::string& path) {
 
 // The bytes into a new temporary file beside `path`, flushed, closed and renamed over it. `old`
 // is the file there, whose permissions, owner and group the new one takes (as far as the
-// system allows a user to give them away), or nothing. Returns 0 or the errno of the failure;
-// `made` says whether the temporary file could be made at all.
+// system allows a user to give them away), or nothing. Returns 0 or the errno of the failure,
+// after which the file at `path` is as it was.
 int replace_through_temporary(const std::string& path, std::string_view bytes,
-                              const struct stat* old, bool& made) {
+                              const struct stat* old) {
     std::string temporary = temporary_pattern(path);
     const int fd = ::mkstemp(temporary.data());
-    made = fd >= 0;
     if (fd < 0) return errno;
     if (old && ::fchown(fd, old->st_uid, old->st_gid) != 0)
         (void)::fchown(fd, static_cast<uid_t>(-1), old->st_gid);  // the group alone, if it can
@@ -108,13 +107,12 @@ OutputResult replace_file(const std::string& path, std::string_view bytes) {
     };
     const std::optional<std::string> target = followed_links(path);
     if (!target) return result(ELOOP);
-    bool made = false;
     // Opening for writing, creating and cutting nothing, asks the system whether the user may
     // write what is there; without blocking, a named pipe nobody reads is refused at once.
     const int fd = ::open(target->c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT) return result(errno);
-        return result(replace_through_temporary(*target, bytes, nullptr, made));
+        return result(replace_through_temporary(*target, bytes, nullptr));
     }
     struct stat old {};
     int error = 0;
@@ -123,9 +121,10 @@ OutputResult replace_file(const std::string& path, std::string_view bytes) {
     } else if (!S_ISREG(old.st_mode)) {
         error = write_in_place(fd, bytes, false);
     } else {
-        error = replace_through_temporary(*target, bytes, &old, made);
-        // A directory the user may not write, holding a file the user may: as an editor does.
-        if (!made && (error == EACCES || error == EPERM)) error = write_in_place(fd, bytes, true);
+        error = replace_through_temporary(*target, bytes, &old);
+        // A file the user may write where the directory refuses a new file or the rename (not
+        // writable, or sticky and another user's file): in place, as an editor does.
+        if (error == EACCES || error == EPERM) error = write_in_place(fd, bytes, true);
     }
     if (::close(fd) != 0 && error == 0) error = errno;
     return result(error);
