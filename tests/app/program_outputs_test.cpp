@@ -166,8 +166,8 @@ TEST(ProgramOutputs, WriteLeavesThePathAsItWasUnlessItSucceeds) {
     }
 }
 
-// A named pipe with a reader, and a device, are written in place: the reader gets the bytes
-// and the pipe stays a pipe.
+// A named pipe with a reader is written in place: the reader gets the bytes and the pipe stays
+// a pipe.
 TEST(ProgramOutputs, NamedPipeWithAReaderGetsTheOutputInPlace) {
     testing::Harness h;
     for (const OutputKind kind : kKinds) {
