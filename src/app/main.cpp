@@ -6,7 +6,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -31,6 +30,9 @@ using namespace kalvero;
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+
+// A key script larger than this is refused, as a network or Touchstone file beyond its size is.
+constexpr std::size_t kMaxKeyScriptBytes = std::size_t{64} << 20;
 
 void complain(const std::string& message) {
     std::fprintf(stderr, "kalvero: %s\n", message.c_str());
@@ -76,13 +78,22 @@ int run_headless(const CommandLine& cl) {
         std::error_code ec;
         const bool directory = std::filesystem::is_directory(cl.keys_file, ec);
         std::ifstream f(cl.keys_file, std::ios::binary);
-        std::ostringstream buf;
-        if (f && !directory) buf << f.rdbuf();
-        if (directory || !f || f.bad()) {
+        // Read in pieces up to one byte past the limit: a device without an end (/dev/zero)
+        // is refused there instead of filling the memory.
+        std::vector<char> piece(64 * 1024);
+        while (f && !directory && script_text.size() <= kMaxKeyScriptBytes) {
+            f.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+            script_text.append(piece.data(), static_cast<std::size_t>(f.gcount()));
+        }
+        if (directory || !f.is_open() || f.bad()) {
             complain("cannot read key script " + cl.keys_file);
             return kExitUsage;
         }
-        script_text = buf.str();
+        if (script_text.size() > kMaxKeyScriptBytes) {
+            complain("key script " + cl.keys_file + " is larger than " +
+                     std::to_string(kMaxKeyScriptBytes >> 20) + " MiB");
+            return kExitUsage;
+        }
     }
     // Checked whole before the run, then read item by item as the polls reach it.
     if (const std::optional<KeyScriptError> err = check_key_script(script_text)) {

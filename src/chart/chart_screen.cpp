@@ -2,14 +2,16 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
 #include "chart/chart.h"
 #include "chart/readouts.h"
 #include "common/numbers.h"
+#include "common/regular_file.h"
 #include "entry/element_list.h"
 #include "entry/message_area.h"
 #include "state.h"
@@ -134,23 +136,21 @@ void make_dot_sprites(State& s) {
 }
 
 bool load_chart_picture_file(ChartPicture& picture, const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::array<char, kHeaderBytes> header{};
-    in.read(header.data(), header.size());
-    if (static_cast<std::size_t>(in.gcount()) != header.size()) return true;
+    constexpr std::size_t kBufferBytes = sizeof(picture.words);
+    // A named pipe, a device or a directory is passed over as a missing file, never waited for.
+    const std::optional<std::string> bytes =
+        read_regular_file(path.string(), kHeaderBytes + kBufferBytes);
+    if (!bytes) return false;
+    if (bytes->size() < kHeaderBytes) return true;
+    const std::string_view header(bytes->data(), kHeaderBytes);
     if (static_cast<std::uint8_t>(header[0]) != kMemoryImageSignature) return true;
     const std::size_t declared =
         static_cast<std::uint8_t>(header[5]) |
         (static_cast<std::size_t>(static_cast<std::uint8_t>(header[6])) << 8);
-    constexpr std::size_t kBufferBytes = sizeof(picture.words);
     const std::size_t wanted = declared < kBufferBytes ? declared : kBufferBytes;
-
-    std::array<char, kBufferBytes> data{};
-    in.read(data.data(), static_cast<std::streamsize>(wanted));
-    const std::size_t got = static_cast<std::size_t>(in.gcount());
+    const std::string_view data = std::string_view(*bytes).substr(kHeaderBytes, wanted);
     // Only whole words are taken; a lone trailing byte is dropped.
-    for (std::size_t i = 0; i + 1 < got; i += 2) {
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
         const auto lo = static_cast<std::uint8_t>(data[i]);
         const auto hi = static_cast<std::uint8_t>(data[i + 1]);
         picture.words[i / 2] =

@@ -13,9 +13,9 @@
 #include "entry/measured_start.h"
 #include "entry/message_area.h"
 #include "files/network_file.h"
-#include "files/replace_file.h"
 #include "network/network_reset.h"
 #include "network/reference_entry.h"
+#include "platform/files/replace_file.h"
 #include "platform/graphics/colours.h"
 #include "state.h"
 

@@ -1,10 +1,5 @@
 #include "files/network_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
@@ -15,6 +10,7 @@
 
 #include "chart/chart.h"
 #include "common/numbers.h"
+#include "common/regular_file.h"
 #include "rf/rf.h"
 #include "state.h"
 
@@ -291,24 +287,10 @@ NetworkFileLines split_network_file(std::string_view bytes) {
 }
 
 std::optional<NetworkFileLines> read_network_file(const std::string& path) {
-    // Not blocking on a pipe, and only a regular file counts as a network file.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[4096];
-    while (bytes.size() < kMaxFileBytes) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;  // the end, or a read error: what was read so far is the file
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return split_network_file(bytes);
+    // Only a regular file counts as a network file; a named pipe is never waited for.
+    const std::optional<std::string> bytes = read_regular_file(path, kMaxFileBytes);
+    if (!bytes) return std::nullopt;
+    return split_network_file(*bytes);
 }
 
 double number_line_value(std::string_view line) {

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "common/numbers.h"
+#include "common/regular_file.h"
 
 namespace kalvero {
 namespace {
@@ -103,15 +104,11 @@ void parse_configuration(std::string_view text, Config& c) {
 }
 
 void read_configuration_file(Config& config) {
-    std::ifstream in("kvz.cfg", std::ios::binary);
-    if (in) {
-        std::string text(kMaxConfigBytes, '\0');
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(in.gcount()));
-        parse_configuration(text, config);
-    } else {
+    // A named pipe, a device or a directory is no configuration: read as no file, not waited for.
+    if (const std::optional<std::string> text = read_regular_file("kvz.cfg", kMaxConfigBytes))
+        parse_configuration(*text, config);
+    else
         apply_configuration_limits(config);
-    }
 }
 
 }  // namespace kalvero

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "chart/chart.h"
 #include "chart_fixture.h"
 #include "chart_picture_lib.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace kalvero {
@@ -228,6 +230,23 @@ TEST_F(PictureFiles, ForeignOrTruncatedHeaderLoadsNothing) {
 
     EXPECT_FALSE(load_chart_picture_file(p, dir_.path() / "missing.pic"));
     EXPECT_EQ(p.words, prefilled().words);
+}
+
+// A named pipe or a directory is not a picture file: passed over at once, as a missing file is.
+TEST_F(PictureFiles, WhatIsNotARegularFileIsPassedOver) {
+    ASSERT_EQ(::mkfifo((dir_.path() / "pipe.pic").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir_.path() / "directory.pic");
+    for (const char* name : {"pipe.pic", "directory.pic"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path path = dir_.path() / name;
+        const testing::ChildOutcome outcome = testing::run_in_child(
+            [&] {
+                ChartPicture p = prefilled();
+                return !load_chart_picture_file(p, path) && p.words == prefilled().words ? 0 : 1;
+            },
+            5);
+        EXPECT_TRUE(outcome.passed()) << outcome.text();
+    }
 }
 
 TEST_F(PictureFiles, CurrentDirectoryComesFirstThenTheInstalledData) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "entry/program_fixture.h"
 #include "files/file_program.h"
 #include "files/network_file.h"
+#include "support/child_process.h"
 
 namespace kalvero {
 namespace {
@@ -27,6 +29,7 @@ using testing::row_text;
 using testing::same_pixels;
 using testing::shows_text;
 using testing::TempDir;
+using testing::UnprivilegedUser;
 using testing::write_bytes;
 
 std::string directory_of(const TempDir& dir) { return dir.path().string() + "/"; }
@@ -361,6 +364,128 @@ TEST(NetworkFiles, DiskFullInTheMiddleLeavesTheOldFileAsItWas) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure was not reported";
     EXPECT_EQ(directory_listing(dir.path()), before);
     EXPECT_EQ(file_bytes(dir.path() / "7.kvz"), old_file);
+}
+
+// The owner, group and permission bits of what `path` names, its links followed.
+std::string ownership(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return "missing";
+    return std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid) + " " +
+           std::to_string(info.st_mode & 07777);
+}
+
+void make_owned_file(const fs::path& path, std::string_view bytes, uid_t uid, gid_t gid,
+                     mode_t mode) {
+    write_bytes(path, bytes);
+    (void)::chown(path.c_str(), uid, gid);
+    ::chmod(path.c_str(), mode);
+}
+
+void make_owned_directory(const fs::path& path, uid_t uid, gid_t gid, mode_t mode) {
+    fs::create_directory(path);
+    (void)::chown(path.c_str(), uid, gid);
+    ::chmod(path.c_str(), mode);
+}
+
+// A save by a user without privileges. The directory "net" is the network directory; what the
+// test process makes belongs to it (root, or the user itself), what `user` makes to the user.
+struct SaveAsUser {
+    const char* what;
+    void (*prepare)(const fs::path& dir, const UnprivilegedUser& user);
+    const char* name;     // typed at the prompt
+    bool saved;           // the save succeeds, else "Cannot save net"
+    const char* written;  // the file, under dir, that then holds the network
+    const char* link;     // under dir: a link that must still name `link_target` after
+    const char* link_target;
+};
+
+const SaveAsUser kSavesAsUser[] = {
+    {"a file the user may not write, in a directory the user may write",
+     [](const fs::path& d, const UnprivilegedUser& u) {
+         make_owned_directory(d / "net", u.uid, u.gid, 0755);
+         make_owned_file(d / "net" / "92.kvz", "old 92", ::geteuid(), ::getegid(), 0444);
+     },
+     "92", false, nullptr, nullptr, nullptr},
+    {"a symbolic link to a file in another directory",
+     [](const fs::path& d, const UnprivilegedUser& u) {
+         make_owned_directory(d / "net", u.uid, u.gid, 0755);
+         make_owned_directory(d / "net" / "real", u.uid, u.gid, 0755);
+         make_owned_file(d / "net" / "real" / "90.kvz", "old 90", u.uid, u.gid, 0640);
+         fs::create_symlink("real/90.kvz", d / "net" / "90.kvz");
+     },
+     "90", true, "net/real/90.kvz", "net/90.kvz", "real/90.kvz"},
+    {"a symbolic link to a file the user may not write",
+     [](const fs::path& d, const UnprivilegedUser& u) {
+         make_owned_directory(d / "net", u.uid, u.gid, 0755);
+         make_owned_directory(d / "net" / "real", u.uid, u.gid, 0755);
+         make_owned_file(d / "net" / "real" / "93.kvz", "old 93", ::geteuid(), ::getegid(), 0444);
+         fs::create_symlink("real/93.kvz", d / "net" / "93.kvz");
+     },
+     "93", false, nullptr, "net/93.kvz", "real/93.kvz"},
+    {"a file the user may write, in a directory the user may not",
+     [](const fs::path& d, const UnprivilegedUser& u) {
+         make_owned_directory(d / "net", ::geteuid(), ::getegid(), 0555);
+         make_owned_file(d / "net" / "94.kvz", std::string(3000, 'x'), u.uid, u.gid, 0620);
+     },
+     "94", true, "net/94.kvz", nullptr, nullptr},
+    {"another user's file the user may write, in a shared directory with the sticky bit",
+     [](const fs::path& d, const UnprivilegedUser&) {
+         make_owned_directory(d / "net", ::geteuid(), ::getegid(), 01777);
+         make_owned_file(d / "net" / "96.kvz", "old 96", ::geteuid(), ::getegid(), 0666);
+     },
+     "96", true, "net/96.kvz", nullptr, nullptr},
+    {"a new file in a directory the user may not write",
+     [](const fs::path& d, const UnprivilegedUser&) {
+         make_owned_directory(d / "net", ::geteuid(), ::getegid(), 0555);
+     },
+     "95", false, nullptr, nullptr, nullptr},
+};
+
+TEST(NetworkFiles, SaveAsAUserWritesOnlyWhatTheUserMayWriteAndKeepsLinksAndModes) {
+    const UnprivilegedUser user = testing::unprivileged_user();
+    if (!user.skip.empty()) GTEST_SKIP() << user.skip;
+    if (!testing::can_become(user))
+        GTEST_SKIP() << "this system does not let a child drop to uid " << user.uid;
+    for (const SaveAsUser& c : kSavesAsUser) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ::chmod(dir.path().c_str(), 0755);
+        c.prepare(dir.path(), user);
+        // Everything but the file the save writes stays as it was, permissions included.
+        auto snapshot = [&] {
+            std::set<std::string> entries;
+            for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+                const std::string name = e.path().lexically_relative(dir.path()).string();
+                if (c.written && name == c.written) continue;
+                entries.insert(name + " " + ownership(e.path()) +
+                               (e.is_symlink() ? " -> " + fs::read_symlink(e.path()).string()
+                                               : " = " + file_bytes(e.path())));
+            }
+            return entries;
+        };
+        const std::set<std::string> before = snapshot();
+        const std::string mode_before = c.written ? ownership(dir.path() / c.written) : "";
+        FileProgram p(dir.path().string() + "/net/");
+        const testing::ChildOutcome outcome = testing::run_in_child([&] {
+            if (!testing::become(user)) return 3;
+            p.type("<Ctrl-S> " + std::string(c.name) + " <Enter>");
+            const std::vector<std::string> refused{"  Cannot save net  |3"};
+            if (c.saved) return p.platform.notices.empty() && p.beeps() == 0 ? 0 : 1;
+            return p.platform.notices == refused && p.beeps() == 1 ? 0 : 2;
+        });
+        EXPECT_TRUE(outcome.passed())
+            << outcome.text() << (c.saved ? " (not saved)" : " (not refused)");
+        EXPECT_EQ(snapshot(), before);
+        if (c.written) {
+            EXPECT_EQ(file_bytes(dir.path() / c.written), network_file_text(p.s));
+            EXPECT_EQ(ownership(dir.path() / c.written), mode_before);
+        }
+        if (c.link) {
+            std::error_code ec;
+            EXPECT_EQ(fs::read_symlink(dir.path() / c.link, ec), c.link_target) << "link lost";
+        }
+        ::chmod((dir.path() / "net").c_str(), 0755);  // so that the directory can be removed
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "settings/config.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "chart/chart_area.h"
 #include "frame/frame.h"
+#include "support/child_process.h"
 #include "support/harness.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
@@ -155,6 +157,39 @@ TEST(ConfigFile, ReadFromTheCurrentDirectory) {
         EXPECT_EQ(h.state.config.network_directory, "D:");
         EXPECT_EQ(h.state.config.language, "e");
     });
+}
+
+// Only a regular file is a configuration: a named pipe or a directory named kvz.cfg reads as no
+// file at all, at once (a pipe that nobody writes would hold start-up for ever).
+TEST(ConfigFile, WhatIsNotARegularFileReadsAsNone) {
+    const std::pair<const char*, void (*)(const std::filesystem::path&)> kinds[] = {
+        {"a named pipe",
+         [](const std::filesystem::path& d) { ::mkfifo((d / "kvz.cfg").c_str(), 0644); }},
+        {"a directory",
+         [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "kvz.cfg"); }},
+    };
+    for (const auto& [what, make] : kinds) {
+        SCOPED_TRACE(what);
+        in_temp_dir([&](const std::filesystem::path& dir) {
+            make(dir);
+            const testing::ChildOutcome outcome = testing::run_in_child(
+                [] {
+                    Config config;
+                    config.network_directory = "not read";
+                    read_configuration_file(config);
+                    Config want;
+                    want.network_directory = "not read";
+                    apply_configuration_limits(want);
+                    return config.network_directory == want.network_directory &&
+                                   config.light_speed_m_per_us == want.light_speed_m_per_us &&
+                                   config.default_points_per_arc == want.default_points_per_arc
+                               ? 0
+                               : 1;
+                },
+                5);
+            EXPECT_TRUE(outcome.passed()) << outcome.text();
+        });
+    }
 }
 
 TEST(Language, ValidSettingSkipsTheMenu) {

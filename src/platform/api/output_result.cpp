@@ -1,18 +1,11 @@
 #include "platform/api/output_result.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include "platform/files/replace_file.h"
 
 namespace kalvero {
 
 OutputResult write_text_file(const std::string& path, std::string_view text) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) return OutputResult::failure("cannot write " + path + ": " + std::strerror(errno));
-    f << text;
-    f.close();
-    if (!f) return OutputResult::failure("cannot write " + path + ": " + std::strerror(errno));
-    return OutputResult::success();
+    return replace_file(path, text);
 }
 
 }  // namespace kalvero

@@ -23,7 +23,8 @@ struct [[nodiscard]] OutputResult {
     return colon == std::string_view::npos ? error : error.substr(colon + 2);
 }
 
-// `text` as the whole content of the file at `path`, byte for byte.
+// `text` as the whole content of the file at `path`, byte for byte, as replace_file writes it:
+// a failed write leaves the file as it was.
 OutputResult write_text_file(const std::string& path, std::string_view text);
 
 }  // namespace kalvero

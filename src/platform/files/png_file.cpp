@@ -3,6 +3,9 @@
 #include <png.h>
 
 #include <cstring>
+#include <string_view>
+
+#include "platform/files/replace_file.h"
 
 namespace kalvero {
 
@@ -32,12 +35,24 @@ OutputResult write_png_rgb(const RgbImage& image, const std::string& path) {
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr)) {
+    // Encoded whole in memory first (asked for its size, then written), so that the file is
+    // written as every other output is, and a failed write never removes what was there.
+    png_alloc_size_t size = 0;
+    std::vector<std::uint8_t> encoded;
+    bool done = png_image_write_to_memory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr);
+    if (done) {
+        encoded.resize(size);
+        done =
+            png_image_write_to_memory(&png, encoded.data(), &size, 0, image.rgb.data(), 0, nullptr);
+    }
+    if (!done) {
         std::string why = png.message;
         png_image_free(&png);
         return OutputResult::failure("cannot write " + path + ": " + why);
     }
-    return OutputResult::success();
+    png_image_free(&png);
+    return replace_file(path,
+                        std::string_view(reinterpret_cast<const char*>(encoded.data()), size));
 }
 
 OutputResult write_screenshot_png(const Screen& screen, const std::string& path) {

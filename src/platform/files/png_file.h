@@ -24,6 +24,7 @@ struct RgbImage {
 // The screen as the monitor shows it: every index through the current palette.
 [[nodiscard]] RgbImage screen_to_rgb(const Screen& screen);
 
+// The image as an RGB PNG, written as replace_file writes: a failed write leaves `path` as it was.
 OutputResult write_png_rgb(const RgbImage& image, const std::string& path);
 // A 640 x 350 PNG of the screen.
 OutputResult write_screenshot_png(const Screen& screen, const std::string& path);

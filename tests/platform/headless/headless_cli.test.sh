@@ -102,6 +102,26 @@ rc=$?
 grep -q "no/such/dir/out.txt" stderr.txt || fail "the unwritable output is not named: $(cat stderr.txt)"
 [ -f ok.json ] || fail "the writable output was not written"
 
+# Inputs that have no end or would block: a key script is read up to its size limit; a named
+# pipe as kvz.cfg or kvz.pic is passed over as no file, and one as --printer is not waited for.
+(
+    ulimit -v 4000000
+    expect_exit 2 "key script /dev/zero is larger than" --headless --keys /dev/zero
+)
+mkdir pipes && cd pipes
+"$kalvero" --headless --keys-text "E <Idle> x 50 <Enter> 10 <Enter> I I 50 <Enter> X 0 <Enter> <Ctrl-S> 7 <Enter>" 2>stderr.txt ||
+    fail "the network for the pipe checks was not saved: $(cat stderr.txt)"
+mkfifo kvz.cfg kvz.pic printer.prn
+timeout 20 "$kalvero" eval 7.kvz >eval.txt 2>stderr.txt
+rc=$?
+[ "$rc" -eq 0 ] || fail "kalvero eval with a named pipe as kvz.cfg exited $rc: $(cat stderr.txt)"
+grep -q "^fo_mhz 10" eval.txt || fail "kalvero eval with a named pipe as kvz.cfg printed: $(cat eval.txt)"
+timeout 20 "$kalvero" --headless --keys-text "E <Idle> x" --text out.txt --printer printer.prn 2>stderr.txt
+rc=$?
+[ "$rc" -eq 0 ] || fail "a run with named pipes as kvz.cfg, kvz.pic and --printer exited $rc: $(cat stderr.txt)"
+[ -p kvz.cfg ] && [ -p kvz.pic ] && [ -p printer.prn ] || fail "a named pipe was replaced"
+cd ..
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"
     exit 1
