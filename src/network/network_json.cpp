@@ -21,7 +21,10 @@ json element_json(const Element& e) {
             {"reserved", reserved},
             {"x_or_zline", number(e.x_or_zline)},
             {"velocity_factor", number(e.velocity_factor)},
-            {"loss_db_per_m", number(e.loss_db_per_m)}};
+            {"loss_db_per_m", number(e.loss_db_per_m)},
+            {"q0", number(e.q0)},
+            {"q0_f0_mhz", number(e.q0_f0_mhz)},
+            {"loss_law", is_lossy(e) ? loss_law_name(e.loss_law) : "lossless"}};
 }
 
 }  // namespace

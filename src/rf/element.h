@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string_view>
 
 namespace kalvero {
 
@@ -93,6 +95,31 @@ struct Element {
     [[nodiscard]] constexpr double line_impedance_ohm() const { return x_or_zline; }  // T
     [[nodiscard]] constexpr double turns_ratio() const { return value; }              // M
 };
+
+// The law's name in network files and the state dump ("" for lossless).
+[[nodiscard]] constexpr const char* loss_law_name(LossLaw law) {
+    switch (law) {
+        case LossLaw::constant_q:
+            return "constant-q";
+        case LossLaw::constant_r:
+            return "constant-r";
+        case LossLaw::skin:
+            return "skin";
+        case LossLaw::constant_esr:
+            return "constant-esr";
+        case LossLaw::lossless:
+            return "";
+    }
+    return "";
+}
+
+// The law of that name; none for a name no law has.
+[[nodiscard]] constexpr std::optional<LossLaw> loss_law_named(std::string_view name) {
+    for (const LossLaw law :
+         {LossLaw::constant_q, LossLaw::constant_r, LossLaw::skin, LossLaw::constant_esr})
+        if (name == loss_law_name(law)) return law;
+    return std::nullopt;
+}
 
 // The law applies to this element type: constant Q to both, constant R and skin effect to
 // an inductor, constant ESR to a capacitor.

@@ -43,9 +43,11 @@ TEST(StateDump, CarriesTheNetworkAndTheCursor) {
     s.net.fo_mhz = 14.2;
     s.net.element_count = 2;
     s.net.element(1) =
-        Element{ElementType::l, 2.2, Connection::series, {1.0, 2.0, 3.0}, 0.0, 0.0, 0.0};
-    s.net.element(2) =
-        Element{ElementType::line, 1.5, Connection::shorted_series_stub, {}, 75.0, 0.66, 0.01};
+        Element{ElementType::l, 2.2,  Connection::series, {1.0, 2.0, 3.0}, 0.0, 0.0, 0.0,
+                80.0,           14.0, LossLaw::skin};
+    s.net.element(2) = Element{
+        ElementType::line, 1.5, Connection::shorted_series_stub, {}, 75.0, 0.66, 0.01, 0.0, 0.0,
+        LossLaw::lossless};
     s.net.nodes[0] = {0.2, -0.1, true};
     s.net.nodes[2] = {0.5, 0.25, true};
     s.net.nodes[3] = {9.0, 9.0, true};  // beyond element_count: not dumped
@@ -65,6 +67,10 @@ TEST(StateDump, CarriesTheNetworkAndTheCursor) {
     EXPECT_EQ(j["elements"][0]["type"], "L");
     EXPECT_EQ(j["elements"][0]["conn"], "S");
     EXPECT_EQ(j["elements"][0]["reserved"], json::array({1.0, 2.0, 3.0}));
+    EXPECT_EQ(j["elements"][0]["q0"], 80.0);
+    EXPECT_EQ(j["elements"][0]["q0_f0_mhz"], 14.0);
+    EXPECT_EQ(j["elements"][0]["loss_law"], "skin");
+    EXPECT_EQ(j["elements"][1]["loss_law"], "lossless");
     EXPECT_EQ(j["elements"][1]["conn"], "2");
     EXPECT_EQ(j["elements"][1]["x_or_zline"], 75.0);
     EXPECT_EQ(j["elements"][1]["velocity_factor"], 0.66);

@@ -69,7 +69,7 @@ double wavelength_m(const MatchRequest& r) { return r.light_speed_m_per_us / r.f
 TEST(LNetwork, TextbookLoadHasTwoShuntFirstSolutionsAndNoSeriesFirstOnes) {
     // 200 - j100 ohm on 100 ohm at 500 MHz: r = 2 > 1 leaves only a shunt element at the
     // load; the book's own values, computed to four digits (it rounds them further).
-    const MatchRequest r{{200, -100}, {100, 0}, 100.0, 500.0};
+    const MatchRequest r{{200, -100}, {100, 0}, 100.0, 500.0, kDefaultLightSpeed, {}};
     const std::vector<Solution> l = of_family(design_matches(r), Family::l);
     ASSERT_EQ(l.size(), 2u);
     EXPECT_TRUE(has_solution(l, {{'C', 'P', 0.9228}, {'L', 'S', 0.03898}}, 2e-4));
@@ -97,7 +97,7 @@ TEST(PiAndTNetworks, AQBelowTheLeastOneGivesNone) {
 }
 
 TEST(SingleStub, OpenStubsOfTheTextbookLoad) {
-    const MatchRequest r{{60, -80}, {50, 0}, 50.0, 100.0};
+    const MatchRequest r{{60, -80}, {50, 0}, 50.0, 100.0, kDefaultLightSpeed, {}};
     const double lambda = wavelength_m(r);
     std::vector<std::array<double, 2>> open;  // (d, l) in wavelengths
     for (const Solution& s : of_family(design_matches(r), Family::stub)) {
@@ -114,7 +114,7 @@ TEST(SingleStub, OpenStubsOfTheTextbookLoad) {
 }
 
 TEST(DoubleStub, OpenStubsAnEighthApartAndTheRegionNoneCanMatch) {
-    const MatchRequest r{{60, -80}, {50, 0}, 50.0, 100.0};
+    const MatchRequest r{{60, -80}, {50, 0}, 50.0, 100.0, kDefaultLightSpeed, {}};
     const double lambda = wavelength_m(r);
     const MatchResult m = design_matches(r);
     EXPECT_FALSE(m.double_stub_forbidden);
@@ -132,7 +132,7 @@ TEST(DoubleStub, OpenStubsAnEighthApartAndTheRegionNoneCanMatch) {
     EXPECT_NEAR(open[1][0], 0.4819, 1e-4);
     EXPECT_NEAR(open[1][1], 0.3498, 1e-4);
 
-    const MatchResult low = design_matches({{20, 0}, {50, 0}, 50.0, 100.0});
+    const MatchResult low = design_matches({{20, 0}, {50, 0}, 50.0, 100.0, kDefaultLightSpeed, {}});
     EXPECT_TRUE(low.double_stub_forbidden);
     EXPECT_TRUE(of_family(low, Family::double_stub).empty());
 }
@@ -145,13 +145,23 @@ TEST(MatchRequest, RefusesWhatCannotBeMatched) {
     };
     const Case cases[] = {
         {"a load without resistance",
-         {{0, 30}, {50, 0}, 50.0, 10.0},
+         {{0, 30}, {50, 0}, 50.0, 10.0, kDefaultLightSpeed, {}},
          MatchRefusal::load_not_passive},
-        {"a negative resistance", {{-5, 0}, {50, 0}, 50.0, 10.0}, MatchRefusal::load_not_passive},
-        {"a reactive target", {{20, 0}, {0, 10}, 50.0, 10.0}, MatchRefusal::target_not_passive},
-        {"the target itself", {{50, 0}, {50, 0}, 50.0, 10.0}, MatchRefusal::load_is_target},
-        {"no frequency", {{20, 0}, {50, 0}, 50.0, 0.0}, MatchRefusal::bad_values},
-        {"a load not a number", {{NAN, 0}, {50, 0}, 50.0, 10.0}, MatchRefusal::bad_values},
+        {"a negative resistance",
+         {{-5, 0}, {50, 0}, 50.0, 10.0, kDefaultLightSpeed, {}},
+         MatchRefusal::load_not_passive},
+        {"a reactive target",
+         {{20, 0}, {0, 10}, 50.0, 10.0, kDefaultLightSpeed, {}},
+         MatchRefusal::target_not_passive},
+        {"the target itself",
+         {{50, 0}, {50, 0}, 50.0, 10.0, kDefaultLightSpeed, {}},
+         MatchRefusal::load_is_target},
+        {"no frequency",
+         {{20, 0}, {50, 0}, 50.0, 0.0, kDefaultLightSpeed, {}},
+         MatchRefusal::bad_values},
+        {"a load not a number",
+         {{NAN, 0}, {50, 0}, 50.0, 10.0, kDefaultLightSpeed, {}},
+         MatchRefusal::bad_values},
         {"a negative Q",
          {{20, 0}, {50, 0}, 50.0, 10.0, kDefaultLightSpeed, -1.0},
          MatchRefusal::bad_values},
@@ -224,8 +234,8 @@ TEST(Matching, EveryRandomLoadLandsOnTheTargetAndNoLSolutionIsMissing) {
                             kDefaultLightSpeed,
                             3.0 + 5 * unit(random)});
     }
-    requests.push_back({{0.01, 40}, {50, 0}, 50.0, 10.0});
-    requests.push_back({{2000, -3000}, {50, 0}, 50.0, 10.0});
+    requests.push_back({{0.01, 40}, {50, 0}, 50.0, 10.0, kDefaultLightSpeed, {}});
+    requests.push_back({{2000, -3000}, {50, 0}, 50.0, 10.0, kDefaultLightSpeed, {}});
 
     std::size_t roots_found = 0;
     for (const MatchRequest& r : requests) {
@@ -287,7 +297,7 @@ TEST(LNetwork, OnTheUnitCirclesTheTwoRootsMeetAndAreListedOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const MatchRequest r{c.load_ohm, {50, 0}, 50.0, 10.0};
+        const MatchRequest r{c.load_ohm, {50, 0}, 50.0, 10.0, kDefaultLightSpeed, {}};
         const MatchResult m = design_matches(r);
         const std::vector<Solution> l = of_family(m, Family::l);
         EXPECT_EQ(l.size(), c.l_solutions);
@@ -306,7 +316,7 @@ TEST(LNetwork, OnTheUnitCirclesTheTwoRootsMeetAndAreListedOnce) {
 TEST(Matching, NodeQAndBandwidthOfAnLNetwork) {
     // 10 + j20 ohm to 50 ohm at 14.2 MHz by series C, shunt L: node 1 is 10 - j20 (Q 2),
     // node 2 the centre (Q 0).
-    const MatchRequest r{{10, 20}, {50, 0}, 50.0, 14.2};
+    const MatchRequest r{{10, 20}, {50, 0}, 50.0, 14.2, kDefaultLightSpeed, {}};
     const double w = kTwoPi * r.fo_mhz;
     const std::vector<Element> ladder = {
         {ElementType::c, 1e6 / (w * 40.0), Connection::series},
