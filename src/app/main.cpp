@@ -1,9 +1,11 @@
 // The program's entry: the command line, then the window or the headless scripted run.
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -71,6 +73,15 @@ int run_headless(const CommandLine& cl) {
     std::string script_text;
     if (cl.keys_text) {
         script_text = *cl.keys_text;
+    } else if (cl.keys_file == kStandardStreamPath) {
+        // "-": the standard input, read to its end.
+        std::ostringstream buf;
+        buf << std::cin.rdbuf();
+        if (std::cin.bad()) {
+            complain("cannot read the key script from the standard input");
+            return kExitUsage;
+        }
+        script_text = buf.str();
     } else if (!cl.keys_file.empty()) {
         // A directory opens like a file and reads as nothing: it is refused by name.
         std::error_code ec;
@@ -143,19 +154,25 @@ int run_engine(const CommandLine& cl) {
     }
     const auto network = std::make_unique<FileNetwork>(std::get<FileNetwork>(std::move(read)));
     std::string text;
+    std::string range_notice;
     if (cl.subcommand == Subcommand::eval) {
         std::string error;
-        text = eval_report(*network, error);
+        text = eval_report(*network, cl.eval_format, error);
         if (!error.empty()) {
             complain(cl.network_path + ": " + error);
             return kExitUsage;
         }
+        range_notice = measured_range_notice(*network, network->net.fo_mhz, network->net.fo_mhz);
     } else {
         const std::vector<rf::SweepPoint> points = sweep_file_network(*network, cl.sweep);
         text = cl.sweep_format == SweepFormat::s1p ? sweep_touchstone(points, network->net.z0_ohm)
                                                    : sweep_csv(points);
+        const double last = cl.sweep.frequency(cl.sweep.point_count() - 1);
+        range_notice = measured_range_notice(*network, std::min(cl.sweep.from_mhz, last),
+                                             std::max(cl.sweep.from_mhz, last));
     }
     if (!network->notice.empty()) complain(network->notice);
+    if (!range_notice.empty()) complain(cl.network_path + ": " + range_notice);
     if (!print_all(text)) {
         complain("cannot write to the standard output");
         return kExitFailure;
@@ -173,12 +190,11 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     const CommandLine& cl = std::get<CommandLine>(parsed);
-    if (cl.help) {
-        std::fputs(usage_text().c_str(), stdout);
-        return kExitOk;
-    }
-    if (cl.version) {
-        std::printf("kalvero %s\n", KALVERO_VERSION);
+    if (cl.help || cl.version) {
+        if (!print_all(cl.help ? usage_text() : "kalvero " KALVERO_VERSION "\n")) {
+            complain("cannot write to the standard output");
+            return kExitFailure;
+        }
         return kExitOk;
     }
     if (cl.subcommand != Subcommand::none) return run_engine(cl);
