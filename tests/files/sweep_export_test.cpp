@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/numbers.h"
 #include "rf/rf.h"
+#include "rf/touchstone.h"
 
 namespace kalvero {
 namespace {
@@ -129,6 +131,23 @@ TEST(SweepExport, TouchstoneRisesInFrequencyWithoutRepeats) {
             EXPECT_EQ(v[2], expected[i].gamma.im);
         }
         EXPECT_EQ(lines[3], "125 0 0");  // 0.000125 MHz in the fewest digits
+    }
+}
+
+// What the program writes, its own Touchstone reader takes back, point for point.
+TEST(SweepExport, TheProgramsOwnReaderTakesTheTouchstoneBack) {
+    const rf::TouchstoneResult read = rf::parse_touchstone(sweep_touchstone(kSwept, 75.125));
+    ASSERT_TRUE(std::holds_alternative<rf::MeasuredLoad>(read));
+    const rf::MeasuredLoad& load = std::get<rf::MeasuredLoad>(read);
+    EXPECT_EQ(load.reference_ohm, 75.125);
+    const std::vector<SweepPoint> expected = {kSwept[4], kSwept[2], kSwept[1], kSwept[0],
+                                              kSwept[5]};
+    ASSERT_EQ(load.points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(load.points[i].freq_mhz, expected[i].frequency_mhz,
+                    1e-15 * expected[i].frequency_mhz);
+        EXPECT_EQ(load.points[i].gamma.re, expected[i].gamma.re);
+        EXPECT_EQ(load.points[i].gamma.im, expected[i].gamma.im);
     }
 }
 
