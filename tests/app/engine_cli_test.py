@@ -308,6 +308,17 @@ def check_measured_range(kalvero, work):
             continue
         assert len(p.stderr.splitlines()) == 1, p.stderr
         assert "covers 5 to 15 MHz only: %s that" % said in p.stderr, p.stderr
+    # eval at an fo inside the file says nothing; at one above it, the same one line.
+    for fo, said in ((10.0, None), (20.0, "above")):
+        with open(path, "w", newline="") as f:
+            f.write(network_file(1, 25 + 10j, ELEMENTS, entry_1=25.0, entry_2=10.0, fo=fo) +
+                    "load.s1p\r\n")
+        p = run(kalvero, "eval", path, "--format=json")
+        assert p.returncode == 0 and json.loads(p.stdout)["fo_mhz"] == fo, p
+        if said is None:
+            assert p.stderr == "", p.stderr
+        else:
+            assert len(p.stderr.splitlines()) == 1 and "only: above that" in p.stderr, p.stderr
 
 
 def main():
