@@ -71,13 +71,13 @@ Complex node_z_ohm(Complex gamma, double z0_ohm) {
 }
 
 // A number for JSON, which has no infinity: "inf" or "-inf" as a string, NaN as null.
-nlohmann::json json_number(double v) {
+nlohmann::ordered_json json_number(double v) {
     if (std::isnan(v)) return nullptr;
     if (std::isinf(v)) return v > 0.0 ? "inf" : "-inf";
     return v;
 }
 
-nlohmann::json json_pair(Complex c) { return {json_number(c.re), json_number(c.im)}; }
+nlohmann::ordered_json json_pair(Complex c) { return {json_number(c.re), json_number(c.im)}; }
 
 std::string eval_text(const NetworkState& net, const std::vector<Complex>& nodes,
                       const std::vector<EvalReadout>& readouts) {
@@ -105,14 +105,14 @@ std::string eval_text(const NetworkState& net, const std::vector<Complex>& nodes
 
 std::string eval_json(const NetworkState& net, const std::vector<Complex>& nodes,
                       const std::vector<EvalReadout>& readouts) {
-    nlohmann::json j = nlohmann::json::object();
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
     j["fo_mhz"] = json_number(net.fo_mhz);
     j["z0_ohm"] = json_number(net.z0_ohm);
     j["light_speed_m_per_us"] = json_number(net.light_speed_m_per_us);
-    nlohmann::json list = nlohmann::json::array();
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (int i = 0; i <= net.element_count; ++i) {
         const Complex g = nodes[static_cast<std::size_t>(i)];
-        nlohmann::json node = {
+        nlohmann::ordered_json node = {
             {"node", i}, {"gamma", json_pair(g)}, {"z_ohm", json_pair(node_z_ohm(g, net.z0_ohm))}};
         if (i > 0) {
             const Element& e = net.element(i);
@@ -126,7 +126,7 @@ std::string eval_json(const NetworkState& net, const std::vector<Complex>& nodes
         list.push_back(std::move(node));
     }
     j["nodes"] = std::move(list);
-    nlohmann::json shown = nlohmann::json::object();
+    nlohmann::ordered_json shown = nlohmann::ordered_json::object();
     for (const EvalReadout& r : readouts) shown[std::string(r.name)] = json_number(r.value);
     j["readouts"] = std::move(shown);
     // The library writes every double in the fewest digits that read back to it.
