@@ -5,8 +5,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <vector>
 
+#include "common/numbers.h"
 #include "platform/printer/printer_pipe.h"
 
 namespace kalvero {
@@ -21,6 +23,10 @@ const std::string kBareFlag = "\x01";
 // Half-way points of a sweep's last step are not frequencies anybody asked for; a point that
 // misses the stop frequency by this fraction of a step is rounding and still counts.
 constexpr double kStepRounding = 1e-9;
+
+constexpr double kHzPerMhz = 1e6;
+// The largest frequency that is still a finite number of Hz.
+constexpr double kMaxSweepMhz = std::numeric_limits<double>::max() / kHzPerMhz;
 
 struct FileOption {
     std::string_view name;
@@ -128,7 +134,7 @@ std::optional<double> mhz_value(std::string_view text) {
 struct Subcommands {
     CLI::App* eval = nullptr;
     CLI::App* sweep = nullptr;
-    Values eval_files, sweep_files, from, to, step, format;
+    Values eval_files, sweep_files, from, to, step, format, eval_format;
     CLI::Option* eval_help = nullptr;
     CLI::Option* sweep_help = nullptr;
 };
@@ -175,6 +181,11 @@ std::optional<CommandLineError> take_sweep(const Subcommands& sub, CommandLine& 
     if (points > kMaxSweepPoints)
         return CommandLineError{"the sweep would have more than " +
                                 std::to_string(kMaxSweepPoints) + " points"};
+    // A Touchstone file gives the frequencies in Hz, which must not overflow to infinity.
+    if (!std::isfinite(cl.sweep.from_mhz * kHzPerMhz) ||
+        !std::isfinite(cl.sweep.frequency(points - 1) * kHzPerMhz))
+        return CommandLineError{"a sweep's frequencies must stay below " +
+                                shortest_text(kMaxSweepMhz) + " MHz"};
     if (sub.format.size() > 1) return CommandLineError{"--format given twice"};
     if (!sub.format.empty()) {
         if (sub.format[0] == "csv")
@@ -184,6 +195,18 @@ std::optional<CommandLineError> take_sweep(const Subcommands& sub, CommandLine& 
         else
             return CommandLineError{"--format takes csv or s1p, not \"" + sub.format[0] + "\""};
     }
+    return std::nullopt;
+}
+
+std::optional<CommandLineError> take_eval(const Subcommands& sub, CommandLine& cl) {
+    if (sub.eval_format.size() > 1) return CommandLineError{"--format given twice"};
+    if (sub.eval_format.empty()) return std::nullopt;
+    if (sub.eval_format[0] == "text")
+        cl.eval_format = EvalFormat::text;
+    else if (sub.eval_format[0] == "json")
+        cl.eval_format = EvalFormat::json;
+    else
+        return CommandLineError{"--format takes text or json, not \"" + sub.eval_format[0] + "\""};
     return std::nullopt;
 }
 
@@ -219,6 +242,7 @@ Result parse_command_line(std::span<const std::string_view> args) {
     sub.eval->set_help_flag();
     sub.eval_help = add_flag(*sub.eval, "-h,--help");
     sub.eval->add_option("network", sub.eval_files);
+    add_value(*sub.eval, "--format", sub.eval_format);
     sub.sweep = app.add_subcommand("sweep");
     sub.sweep->set_help_flag();
     sub.sweep_help = add_flag(*sub.sweep, "-h,--help");
@@ -279,8 +303,7 @@ Result parse_command_line(std::span<const std::string_view> args) {
         cl.subcommand = eval ? Subcommand::eval : Subcommand::sweep;
         if (auto e = take_network_file(name, eval ? sub.eval_files : sub.sweep_files, cl))
             return *e;
-        if (!eval)
-            if (auto e = take_sweep(sub, cl)) return *e;
+        if (auto e = eval ? take_eval(sub, cl) : take_sweep(sub, cl)) return *e;
         return cl;
     }
 
@@ -294,15 +317,15 @@ Result parse_command_line(std::span<const std::string_view> args) {
 std::string usage_text() {
     return "usage: kalvero [options]                     open the window\n"
            "       kalvero --headless [--keys FILE | --keys-text TEXT] [options]\n"
-           "       kalvero eval NET.kvz      print the nodes and the read-outs of its end\n"
+           "       kalvero eval NET.kvz [--format text|json]  nodes and read-outs of its end\n"
            "       kalvero sweep NET.kvz --from F1 --to F2 --step DF [--format csv|s1p]\n"
            "  --headless          no window: keys come from a key script; the run ends at a\n"
            "                      confirmed quit or 2000 polls after the script is used up\n"
-           "  --keys FILE         the key script, from a file\n"
+           "  --keys FILE         the key script, from a file (- stdin)\n"
            "  --keys-text TEXT    the key script, given as one argument\n"
-           "  --screenshot FILE   at the end, write the screen as a 640 x 350 PNG\n"
-           "  --text FILE         at the end, write the 25 text rows (UTF-8)\n"
-           "  --state FILE        at the end, write the program state as JSON\n"
+           "  --screenshot FILE   at the end, write the screen as a 640 x 350 PNG (- stdout)\n"
+           "  --text FILE         at the end, write the 25 text rows, UTF-8 (- stdout)\n"
+           "  --state FILE        at the end, write the program state as JSON (- stdout)\n"
            "  --printer FILE      print jobs go to FILE, or to CMD as '|CMD' (no shell);\n"
            "                      default: a new kalvero-print-NNN.prn per window job\n"
            "  --from --to --step  MHz: F1, F1 + DF, ... up to F2; csv (default) or s1p out\n"

@@ -16,6 +16,7 @@ enum class Subcommand {
 };
 
 enum class SweepFormat { csv, s1p };
+enum class EvalFormat { text, json };
 
 // The frequencies of a sweep, in MHz: from, from + step, ... up to `to` included, each one
 // computed as from + k step. A point that misses `to` by rounding alone (1e-9 of a step)
@@ -51,6 +52,7 @@ struct CommandLine {
     std::string network_path;  // eval, sweep: NET.kvz
     SweepRange sweep;          // sweep: --from, --to, --step
     SweepFormat sweep_format = SweepFormat::csv;
+    EvalFormat eval_format = EvalFormat::text;  // eval: --format
 };
 
 struct CommandLineError {

@@ -1,10 +1,13 @@
 #include "app/engine_commands.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string_view>
 
+#include "common/numbers.h"
 #include "entry/measured_start.h"
 #include "entry/start_impedance.h"
 #include "files/network_file.h"
@@ -18,12 +21,10 @@ namespace {
 // Neither 0 nor a value the arithmetic cannot use: what the program asks for again.
 bool usable(double v) { return v != 0.0 && std::isfinite(v); }
 
-// %.17g: every double reads back exactly.
-std::string number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// The fewest digits that read back to the same double.
+std::string number(double v) { return shortest_text(v); }
 
 // A type or connection letter as one field: the letter, "-" for none or a blank, the code
 // in brackets for anything else a file may hold.
@@ -39,7 +40,11 @@ std::string letter(char c) {
 void follow_measured_file(FileNetwork& n, const NetworkFileLines& lines, const std::string& path) {
     const std::optional<FollowedStart> followed =
         follow_saved_measured_start(n.net, n.start, lines, path);
-    if (!followed || !followed->fault) return;
+    if (!followed) return;
+    if (!followed->fault) {
+        n.measured_path = followed->path;
+        return;
+    }
     n.notice = path + ": the start's Touchstone file " + followed->path +
                " cannot be taken; the fixed start saved with the network is used";
 }
@@ -54,6 +59,80 @@ void line(std::string& out, std::initializer_list<std::string_view> fields) {
     out += '\n';
 }
 
+// Γ at the open circuit, where R + jX has no finite value: the read-outs show a stand-in R.
+bool open_circuit(Complex gamma) {
+    return (1.0 - gamma.re) * (1.0 - gamma.re) + gamma.im * gamma.im == 0.0;
+}
+
+// R and X of a node in ohm, an open circuit's R infinite.
+Complex node_z_ohm(Complex gamma, double z0_ohm) {
+    const rf::SeriesParallel sp = rf::series_parallel(gamma, z0_ohm);
+    return {open_circuit(gamma) ? kInfinity : sp.r, sp.x};
+}
+
+// A number for JSON, which has no infinity: "inf" or "-inf" as a string, NaN as null.
+nlohmann::ordered_json json_number(double v) {
+    if (std::isnan(v)) return nullptr;
+    if (std::isinf(v)) return v > 0.0 ? "inf" : "-inf";
+    return v;
+}
+
+nlohmann::ordered_json json_pair(Complex c) { return {json_number(c.re), json_number(c.im)}; }
+
+std::string eval_text(const NetworkState& net, const std::vector<Complex>& nodes,
+                      const std::vector<EvalReadout>& readouts) {
+    std::string out;
+    line(out, {"fo_mhz", number(net.fo_mhz)});
+    line(out, {"z0_ohm", number(net.z0_ohm)});
+    line(out, {"light_speed_m_per_us", number(net.light_speed_m_per_us)});
+    for (int i = 0; i <= net.element_count; ++i) {
+        const Complex g = nodes[static_cast<std::size_t>(i)];
+        const Complex z = node_z_ohm(g, net.z0_ohm);
+        if (i == 0) {
+            line(out, {"node", "0", "start", "-", "-", "-", "-", "-", number(g.re), number(g.im),
+                       number(z.re), number(z.im)});
+            continue;
+        }
+        const Element& e = net.element(i);
+        line(out,
+             {"node", std::to_string(i), letter(code(e.type)), letter(code(e.conn)),
+              number(e.value), number(e.x_or_zline), number(e.velocity_factor),
+              number(e.loss_db_per_m), number(g.re), number(g.im), number(z.re), number(z.im)});
+    }
+    for (const EvalReadout& r : readouts) line(out, {"readout", r.name, number(r.value), r.unit});
+    return out;
+}
+
+std::string eval_json(const NetworkState& net, const std::vector<Complex>& nodes,
+                      const std::vector<EvalReadout>& readouts) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["fo_mhz"] = json_number(net.fo_mhz);
+    j["z0_ohm"] = json_number(net.z0_ohm);
+    j["light_speed_m_per_us"] = json_number(net.light_speed_m_per_us);
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (int i = 0; i <= net.element_count; ++i) {
+        const Complex g = nodes[static_cast<std::size_t>(i)];
+        nlohmann::ordered_json node = {
+            {"node", i}, {"gamma", json_pair(g)}, {"z_ohm", json_pair(node_z_ohm(g, net.z0_ohm))}};
+        if (i > 0) {
+            const Element& e = net.element(i);
+            node["element"] = {{"type", letter(code(e.type))},
+                               {"conn", letter(code(e.conn))},
+                               {"value", json_number(e.value)},
+                               {"x_or_zline", json_number(e.x_or_zline)},
+                               {"velocity_factor", json_number(e.velocity_factor)},
+                               {"loss_db_per_m", json_number(e.loss_db_per_m)}};
+        }
+        list.push_back(std::move(node));
+    }
+    j["nodes"] = std::move(list);
+    nlohmann::ordered_json shown = nlohmann::ordered_json::object();
+    for (const EvalReadout& r : readouts) shown[std::string(r.name)] = json_number(r.value);
+    j["readouts"] = std::move(shown);
+    // The library writes every double in the fewest digits that read back to it.
+    return j.dump(2) + '\n';
+}
+
 }  // namespace
 
 std::variant<FileNetwork, std::string> read_file_network(const std::string& path,
@@ -64,7 +143,7 @@ std::variant<FileNetwork, std::string> read_file_network(const std::string& path
         return path + ": not a network file (its first line is not " + std::string(kFileSignature) +
                ")";
     NetworkFileValues values = network_file_values(*lines);
-    FileNetwork n{values.net, values.start, {}};
+    FileNetwork n{values.net, values.start, {}, {}};
     n.net.light_speed_m_per_us = config.light_speed_m_per_us;
     if (!usable(n.net.z0_ohm)) return path + ": no usable Z0 (" + number(n.net.z0_ohm) + " ohm)";
     if (!n.net.start_set()) return path + ": the network has no start impedance";
@@ -81,48 +160,59 @@ std::vector<Complex> file_network_nodes(const FileNetwork& n, double fo_mhz) {
     return nodes;
 }
 
-std::string eval_report(const FileNetwork& n, std::string& error) {
+std::vector<EvalReadout> eval_readouts(Complex gamma, double z0_ohm, double fo_mhz) {
+    const ReadoutValues v = rf::readout_values(gamma, z0_ohm, fo_mhz);
+    const rf::SeriesParallel sp = rf::series_parallel(gamma, z0_ohm);
+    // Where the panel shows a stand-in for an infinite value, the value itself.
+    const bool open = open_circuit(gamma);  // R, |z|
+    const bool short_circuit = sp.r == 0.0 && sp.x == 0.0;
+    auto infinite_if = [](bool stand_in, double value) { return stand_in ? kInfinity : value; };
+    // The parallel reactance Xp is 0 at a short circuit and infinite without susceptance.
+    const double cp = short_circuit ? kInfinity : sp.b == 0.0 ? 0.0 : v.cp;
+    const double lp = short_circuit ? 0.0 : sp.b == 0.0 ? kInfinity : v.lp;
+    return {
+        {"R", infinite_if(open, v.r), "ohm"},
+        {"X", v.x, "ohm"},
+        {"Cs", infinite_if(v.x == 0.0, v.cs), "pF"},
+        {"Ls", v.ls, "uH"},
+        {"|z|", infinite_if(open, v.z_mag), "ohm"},
+        {"G", infinite_if(short_circuit, v.g_shown), "S"},
+        {"B", v.b_shown, "S"},
+        {"Cp", cp, "pF"},
+        {"Lp", lp, "uH"},
+        {"Q", infinite_if(sp.g == 0.0 && sp.b != 0.0, v.q), "-"},
+        {"SWR", infinite_if(v.gamma_mag == 1.0, v.swr), "-"},
+        {"|r|", v.gamma_mag, "-"},
+        {"phi", v.phi_deg, "deg"},
+        {"Rer", gamma.re, "-"},
+        {"Imr", gamma.im, "-"},
+        {"dB", v.gamma_mag == 0.0 ? -kInfinity : v.return_loss_db, "dB"},
+    };
+}
+
+std::string eval_report(const FileNetwork& n, EvalFormat format, std::string& error) {
     const NetworkState& net = n.net;
     if (!usable(net.fo_mhz)) {
         error = "no usable working frequency (" + number(net.fo_mhz) + " MHz)";
         return {};
     }
     const std::vector<Complex> nodes = file_network_nodes(n, net.fo_mhz);
-    std::string out;
-    line(out, {"fo_mhz", number(net.fo_mhz)});
-    line(out, {"z0_ohm", number(net.z0_ohm)});
-    line(out, {"light_speed_m_per_us", number(net.light_speed_m_per_us)});
-    line(out, {"node", "type", "conn", "value", "x_or_zline", "velocity_factor", "loss_db_per_m",
-               "gamma_re", "gamma_im"});
-    line(out, {"0", "start", "-", "-", "-", "-", "-", number(nodes[0].re), number(nodes[0].im)});
-    for (int i = 1; i <= net.element_count; ++i) {
-        const Element& e = net.element(i);
-        const Complex g = nodes[static_cast<std::size_t>(i)];
-        line(out, {std::to_string(i), letter(code(e.type)), letter(code(e.conn)), number(e.value),
-                   number(e.x_or_zline), number(e.velocity_factor), number(e.loss_db_per_m),
-                   number(g.re), number(g.im)});
-    }
+    const std::vector<EvalReadout> readouts = eval_readouts(nodes.back(), net.z0_ohm, net.fo_mhz);
+    return format == EvalFormat::json ? eval_json(net, nodes, readouts)
+                                      : eval_text(net, nodes, readouts);
+}
 
-    const Complex end = nodes.back();
-    const ReadoutValues v = rf::readout_values(end, net.z0_ohm, net.fo_mhz);
-    line(out, {"readouts", "node", std::to_string(net.element_count)});
-    struct Quantity {
-        std::string_view name;
-        double value;
-        std::string_view unit;
-    };
-    const Quantity quantities[] = {
-        {"R", v.r, "ohm"},         {"X", v.x, "ohm"},
-        {"Cs", v.cs, "pF"},        {"Ls", v.ls, "uH"},
-        {"|z|", v.z_mag, "ohm"},   {"G", v.g_shown, "S"},
-        {"B", v.b_shown, "S"},     {"Cp", v.cp, "pF"},
-        {"Lp", v.lp, "uH"},        {"Q", v.q, "-"},
-        {"SWR", v.swr, "-"},       {"|r|", v.gamma_mag, "-"},
-        {"phi", v.phi_deg, "deg"}, {"Rer", end.re, "-"},
-        {"Imr", end.im, "-"},      {"dB", v.return_loss_db, "dB"},
-    };
-    for (const Quantity& q : quantities) line(out, {q.name, number(q.value), q.unit});
-    return out;
+std::string measured_range_notice(const FileNetwork& n, double low_mhz, double high_mhz) {
+    const std::vector<rf::MeasuredPoint>& points = n.start.start_load.points;
+    if (n.net.start_mode != StartMode::measured || points.empty()) return {};
+    const double first = points.front().freq_mhz;
+    const double last = points.back().freq_mhz;
+    const bool below = low_mhz < first;
+    const bool above = high_mhz > last;
+    if (!below && !above) return {};
+    const std::string where = below && above ? "below and above" : below ? "below" : "above";
+    return "the start's Touchstone file " + n.measured_path + " covers " + number(first) + " to " +
+           number(last) + " MHz only: " + where + " that the nearest of its points is held";
 }
 
 std::vector<rf::SweepPoint> sweep_file_network(const FileNetwork& n, const SweepRange& range) {

@@ -3,6 +3,7 @@
 // The engine on a network file, without a window: what `kalvero eval` and `kalvero sweep`
 // print.
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct FileNetwork {
     // Said on the side when the start cannot follow its Touchstone file as a load would: the
     // file is missing or refused, and the fixed start saved with the network is used.
     std::string notice;
+    // The Touchstone file the start follows, as the network file names it; empty for a start
+    // that follows none.
+    std::string measured_path;
 };
 
 // The network file at `path`; on failure one line that names the file and says what is
@@ -35,10 +39,36 @@ struct FileNetwork {
 // follows fo.
 [[nodiscard]] std::vector<Complex> file_network_nodes(const FileNetwork& n, double fo_mhz);
 
-// `kalvero eval`: fo, Z0, the node table and every read-out quantity of the network end, one
-// value per field with 17 significant digits. Empty, with `error` set, when the file's fo
-// cannot be used.
-[[nodiscard]] std::string eval_report(const FileNetwork& n, std::string& error);
+// One read-out of the network end as the panel names it, its value and unit ("-" for none).
+struct EvalReadout {
+    std::string_view name;
+    double value = 0.0;
+    std::string_view unit;
+};
+
+// The read-outs of `gamma` in the panel's order, with the panel's values and signs, but the
+// value itself where the panel shows a stand-in: inf for R and |z| of an open circuit, G of a
+// short, Cs at X = 0, Q at G = 0 and SWR at |r| = 1; -inf for dB at |r| = 0; for the
+// parallel reactance, 0 at a short (Cp inf, Lp 0) and infinite without susceptance (Cp 0,
+// Lp inf).
+[[nodiscard]] std::vector<EvalReadout> eval_readouts(Complex gamma, double z0_ohm, double fo_mhz);
+
+// `kalvero eval`: fo, Z0, the speed of light, the nodes from 0 (the start) to the network
+// end and the read-outs of the end (eval_readouts), every number in the fewest digits that
+// read back to it. As text, every line is a name and its values one blank apart:
+//   fo_mhz F | z0_ohm Z | light_speed_m_per_us C
+//   node N TYPE CONN VALUE X_OR_ZLINE VELOCITY_FACTOR LOSS_DB_PER_M GAMMA_RE GAMMA_IM R_OHM X_OHM
+//   readout NAME VALUE UNIT
+// (node 0 has "start" and "-" for the element's fields; an infinity is "inf" or "-inf"). As
+// JSON, one object: fo_mhz, z0_ohm, light_speed_m_per_us, nodes (each with node, gamma and
+// z_ohm as [re, im], and from node 1 its element) and readouts by name; an infinity is the
+// string "inf" or "-inf". Empty, with `error` set, when the file's fo cannot be used.
+[[nodiscard]] std::string eval_report(const FileNetwork& n, EvalFormat format, std::string& error);
+
+// When the start follows a Touchstone file and [low_mhz, high_mhz] leaves its frequencies,
+// one line saying so (the nearest point is held there); otherwise empty.
+[[nodiscard]] std::string measured_range_notice(const FileNetwork& n, double low_mhz,
+                                                double high_mhz);
 
 // `kalvero sweep`: Γ of the network input at every frequency of the range, in sweep order.
 [[nodiscard]] std::vector<rf::SweepPoint> sweep_file_network(const FileNetwork& n,

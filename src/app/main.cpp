@@ -1,9 +1,11 @@
 // The program's entry: the command line, then the window or the headless scripted run.
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,31 +71,43 @@ bool write_final_outputs(const CommandLine& cl, const State& s) {
     return ok;
 }
 
+// The whole of `in` into `text`, in pieces up to one byte past the limit: a device without an
+// end (/dev/zero, or a pipe that never closes its stream of bytes) is refused there instead of
+// filling the memory. False, after saying why, when it cannot be read or is too large.
+bool read_key_script(std::istream& in, const std::string& name, std::string& text) {
+    std::vector<char> piece(64 * 1024);
+    while (in && text.size() <= kMaxKeyScriptBytes) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        complain("cannot read key script " + name);
+        return false;
+    }
+    if (text.size() > kMaxKeyScriptBytes) {
+        complain("key script " + name + " is larger than " +
+                 std::to_string(kMaxKeyScriptBytes >> 20) + " MiB");
+        return false;
+    }
+    return true;
+}
+
 int run_headless(const CommandLine& cl) {
     std::string script_text;
     if (cl.keys_text) {
         script_text = *cl.keys_text;
+    } else if (cl.keys_file == kStandardStreamPath) {
+        if (!read_key_script(std::cin, "from the standard input", script_text)) return kExitUsage;
     } else if (!cl.keys_file.empty()) {
         // A directory opens like a file and reads as nothing: it is refused by name.
         std::error_code ec;
         const bool directory = std::filesystem::is_directory(cl.keys_file, ec);
         std::ifstream f(cl.keys_file, std::ios::binary);
-        // Read in pieces up to one byte past the limit: a device without an end (/dev/zero)
-        // is refused there instead of filling the memory.
-        std::vector<char> piece(64 * 1024);
-        while (f && !directory && script_text.size() <= kMaxKeyScriptBytes) {
-            f.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-            script_text.append(piece.data(), static_cast<std::size_t>(f.gcount()));
-        }
-        if (directory || !f.is_open() || f.bad()) {
+        if (directory || !f.is_open()) {
             complain("cannot read key script " + cl.keys_file);
             return kExitUsage;
         }
-        if (script_text.size() > kMaxKeyScriptBytes) {
-            complain("key script " + cl.keys_file + " is larger than " +
-                     std::to_string(kMaxKeyScriptBytes >> 20) + " MiB");
-            return kExitUsage;
-        }
+        if (!read_key_script(f, cl.keys_file, script_text)) return kExitUsage;
     }
     // Checked whole before the run, then read item by item as the polls reach it.
     if (const std::optional<KeyScriptError> err = check_key_script(script_text)) {
@@ -154,19 +168,25 @@ int run_engine(const CommandLine& cl) {
     }
     const auto network = std::make_unique<FileNetwork>(std::get<FileNetwork>(std::move(read)));
     std::string text;
+    std::string range_notice;
     if (cl.subcommand == Subcommand::eval) {
         std::string error;
-        text = eval_report(*network, error);
+        text = eval_report(*network, cl.eval_format, error);
         if (!error.empty()) {
             complain(cl.network_path + ": " + error);
             return kExitUsage;
         }
+        range_notice = measured_range_notice(*network, network->net.fo_mhz, network->net.fo_mhz);
     } else {
         const std::vector<rf::SweepPoint> points = sweep_file_network(*network, cl.sweep);
         text = cl.sweep_format == SweepFormat::s1p ? sweep_touchstone(points, network->net.z0_ohm)
                                                    : sweep_csv(points);
+        const double last = cl.sweep.frequency(cl.sweep.point_count() - 1);
+        range_notice = measured_range_notice(*network, std::min(cl.sweep.from_mhz, last),
+                                             std::max(cl.sweep.from_mhz, last));
     }
     if (!network->notice.empty()) complain(network->notice);
+    if (!range_notice.empty()) complain(cl.network_path + ": " + range_notice);
     if (!print_all(text)) {
         complain("cannot write to the standard output");
         return kExitFailure;
@@ -184,12 +204,11 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     const CommandLine& cl = std::get<CommandLine>(parsed);
-    if (cl.help) {
-        std::fputs(usage_text().c_str(), stdout);
-        return kExitOk;
-    }
-    if (cl.version) {
-        std::printf("kalvero %s\n", KALVERO_VERSION);
+    if (cl.help || cl.version) {
+        if (!print_all(cl.help ? usage_text() : "kalvero " KALVERO_VERSION "\n")) {
+            complain("cannot write to the standard output");
+            return kExitFailure;
+        }
         return kExitOk;
     }
     if (cl.subcommand != Subcommand::none) return run_engine(cl);

@@ -35,6 +35,10 @@ struct NumberRead {
 // The same for a single-precision value: at most 7 significant digits.
 [[nodiscard]] std::string plain_number_text_single(float value);
 
+// The shortest text that reads back to the same double ("14.2", "1e+23", "0.1"), and
+// "inf", "-inf" or "nan" for a value that is not finite.
+[[nodiscard]] std::string shortest_text(double value);
+
 // v x factor when the `position`-th character (1-based) of plain_number_text(v) is "9".
 [[nodiscard]] double nudge_if_nine(double v, int position, double factor);
 // The read-out nudge: the seventh character, factor 1.00002.

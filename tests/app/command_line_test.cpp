@@ -91,6 +91,31 @@ TEST(CommandLine, GoodArguments) {
              c.network_path = "n.kvz";
              c.sweep = {14.0, 14.0, 1.0};
          })},
+        {{"eval", "n.kvz", "--format", "json"}, with([](CommandLine& c) {
+             c.subcommand = Subcommand::eval;
+             c.network_path = "n.kvz";
+             c.eval_format = EvalFormat::json;
+         })},
+        {{"eval", "--format=text", "n.kvz"}, with([](CommandLine& c) {
+             c.subcommand = Subcommand::eval;
+             c.network_path = "n.kvz";
+         })},
+        // "-": the standard input for the key script, the standard output for the dumps.
+        {{"--headless", "--keys", "-", "--text", "-", "--state=-", "--screenshot", "-"},
+         with([](CommandLine& c) {
+             c.headless = true;
+             c.keys_file = "-";
+             c.text_path = "-";
+             c.state_path = "-";
+             c.screenshot_path = "-";
+         })},
+        // The highest frequency whose Hz are still finite.
+        {{"sweep", "n.kvz", "--from", "1e302", "--to", "1.7976931348623157e302", "--step", "1e301"},
+         with([](CommandLine& c) {
+             c.subcommand = Subcommand::sweep;
+             c.network_path = "n.kvz";
+             c.sweep = {1e302, 1.7976931348623157e302, 1e301};
+         })},
         // Help wins over anything else, in a subcommand too.
         {{"sweep", "--help"}, with([](CommandLine& c) { c.help = true; })},
     };
@@ -116,6 +141,7 @@ TEST(CommandLine, GoodArguments) {
         EXPECT_EQ(got.sweep.to_mhz, c.want.sweep.to_mhz) << joined;
         EXPECT_EQ(got.sweep.step_mhz, c.want.sweep.step_mhz) << joined;
         EXPECT_EQ(got.sweep_format, c.want.sweep_format) << joined;
+        EXPECT_EQ(got.eval_format, c.want.eval_format) << joined;
     }
 }
 
@@ -143,6 +169,17 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
         {{"--headless", "--keys", "a", "--keys-text", "b"}, "either --keys or --keys-text"},
         {{"--printer", "|"}, "--printer needs a command after \"|\""},
         {{"--printer=| \t "}, "--printer needs a command after \"|\""},
+        {{"eval", "n.kvz", "--format", "csv"}, "--format takes text or json, not \"csv\""},
+        {{"eval", "n.kvz", "--format", "json", "--format=text"}, "--format given twice"},
+        {{"sweep", "n.kvz", "--from", "1", "--to", "2", "--step", "1", "--format", "json"},
+         "--format takes csv or s1p"},
+        // Frequencies whose Hz overflow to infinity, which no Touchstone file can hold.
+        {{"sweep", "n.kvz", "--from", "1e302", "--to", "1.8e302", "--step", "1e301"},
+         "a sweep's frequencies must stay below 1.797693134862316e+302 MHz"},
+        {{"sweep", "n.kvz", "--from", "1e308", "--to", "1e308", "--step", "1"}, "must stay below"},
+        {{"sweep", "n.kvz", "--from", "1.7976931348623157e302", "--to", "1.7976931348623157e302",
+          "--step", "-1e290"},
+         "must stay below"},
     };
     for (const Case& c : cases) {
         auto r = parse(c.args);
@@ -189,9 +226,10 @@ TEST(CommandLine, SweepRangePoints) {
 
 TEST(CommandLine, UsageListsEveryOption) {
     const std::string usage = usage_text();
-    for (const char* option : {"--headless", "--keys ", "--keys-text", "--screenshot", "--text",
-                               "--state", "--printer", "--help", "--version", "eval NET.kvz",
-                               "sweep NET.kvz", "--from", "--to", "--step", "--format csv|s1p"})
+    for (const char* option :
+         {"--headless", "--keys ", "--keys-text", "--screenshot", "--text", "--state", "--printer",
+          "--help", "--version", "eval NET.kvz", "sweep NET.kvz", "--from", "--to", "--step",
+          "--format csv|s1p", "--format text|json", "(- stdin)", "(- stdout)"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* token : {"<Enter>", "<Esc>", "<Lt>", "<Del>", "<Ctrl-A>", "<F10>", "<F12>",
                               "<Idle:N>", "<Shot:PATH>", "<Text:PATH>", "<State:PATH>"})

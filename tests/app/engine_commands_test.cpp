@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,25 +57,55 @@ struct Report {
     std::map<std::string, double> readouts;
 };
 
+// The text form: every line a name and its values.
 Report parse_report(const std::string& text) {
     Report r;
     std::istringstream in(text);
     std::string line;
-    bool readouts = false;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::vector<std::string> f;
         for (std::string w; fields >> w;) f.push_back(w);
-        if (f.empty()) continue;
-        if (f[0] == "readouts") {
-            readouts = true;
-        } else if (readouts && f.size() == 3) {
-            r.readouts[f[0]] = std::stod(f[1]);
-        } else if (f.size() == 9 && std::isdigit(static_cast<unsigned char>(f[0][0]))) {
-            EXPECT_EQ(std::stoul(f[0]), r.nodes.size()) << line;
-            r.nodes.push_back({std::stod(f[7]), std::stod(f[8])});
+        // A line of the wrong shape is a failure, and is not read.
+        const std::size_t fields_wanted = f.empty()           ? 0
+                                          : f[0] == "readout" ? 4
+                                          : f[0] == "node"    ? 12
+                                                              : 2;
+        if (f.size() != fields_wanted || f.size() < 2) {
+            ADD_FAILURE() << "\"" << line << "\"";
+            continue;
+        }
+        if (f[0] == "readout") {
+            r.readouts[f[1]] = std::stod(f[2]);
+        } else if (f[0] == "node") {
+            EXPECT_EQ(std::stoul(f[1]), r.nodes.size()) << line;
+            r.nodes.push_back({std::stod(f[8]), std::stod(f[9])});
+        } else {
+            EXPECT_TRUE(f[0] == "fo_mhz" || f[0] == "z0_ohm" || f[0] == "light_speed_m_per_us")
+                << line;
         }
     }
+    return r;
+}
+
+// A JSON number, or the string an infinity is written as.
+double json_value(const nlohmann::json& j) {
+    if (j.is_string()) {
+        EXPECT_TRUE(j == "inf" || j == "-inf") << j;
+        return j == "inf" ? HUGE_VAL : -HUGE_VAL;
+    }
+    return j.get<double>();
+}
+
+// The JSON form, read as the text form is.
+Report parse_json_report(const std::string& text) {
+    Report r;
+    const nlohmann::json j = nlohmann::json::parse(text);
+    for (const nlohmann::json& node : j.at("nodes")) {
+        EXPECT_EQ(node.at("node"), r.nodes.size());
+        r.nodes.push_back({json_value(node.at("gamma")[0]), json_value(node.at("gamma")[1])});
+    }
+    for (const auto& [name, value] : j.at("readouts").items()) r.readouts[name] = json_value(value);
     return r;
 }
 
@@ -108,7 +140,11 @@ TEST(EngineCommands, EvalShowsTheNodesAndReadOutsTheScreenShowsAfterALoad) {
             EXPECT_EQ(network.net.start_mode, StartMode::measured);
         }
         std::string error;
-        const Report report = parse_report(eval_report(network, error));
+        const std::string text = eval_report(network, EvalFormat::text, error);
+        EXPECT_EQ(error, "");
+        EXPECT_TRUE(text.starts_with("fo_mhz 14.2\nz0_ohm 50\n")) << text;
+        const Report as_text = parse_report(text);
+        const Report as_json = parse_json_report(eval_report(network, EvalFormat::json, error));
         EXPECT_EQ(error, "");
 
         // Another program, on another network, loads the file and selects the network end.
@@ -120,35 +156,112 @@ TEST(EngineCommands, EvalShowsTheNodesAndReadOutsTheScreenShowsAfterALoad) {
         ASSERT_EQ(s.net.element_count, c.elements);
         EXPECT_EQ(s.net.readout_row, c.elements == 0 ? 9 : c.elements);
 
-        ASSERT_EQ(report.nodes.size(), static_cast<std::size_t>(c.elements) + 1);
-        for (int i = 0; i <= c.elements; ++i) {
-            EXPECT_EQ(report.nodes[static_cast<std::size_t>(i)].re, s.net.nodes[i].gamma_re) << i;
-            EXPECT_EQ(report.nodes[static_cast<std::size_t>(i)].im, s.net.nodes[i].gamma_im) << i;
+        for (const Report* report : {&as_text, &as_json}) {
+            SCOPED_TRACE(report == &as_text ? "text" : "json");
+            ASSERT_EQ(report->nodes.size(), static_cast<std::size_t>(c.elements) + 1);
+            for (int i = 0; i <= c.elements; ++i) {
+                EXPECT_EQ(report->nodes[static_cast<std::size_t>(i)].re, s.net.nodes[i].gamma_re)
+                    << i;
+                EXPECT_EQ(report->nodes[static_cast<std::size_t>(i)].im, s.net.nodes[i].gamma_im)
+                    << i;
+            }
+            const ReadoutValues& v = s.readouts;
+            const std::pair<const char*, double> shown[] = {
+                {"R", v.r},
+                {"X", v.x},
+                {"Cs", v.cs},
+                {"Ls", v.ls},
+                {"|z|", v.z_mag},
+                {"G", v.g_shown},
+                {"B", v.b_shown},
+                {"Cp", v.cp},
+                {"Lp", v.lp},
+                {"Q", v.q},
+                {"SWR", v.swr},
+                {"|r|", v.gamma_mag},
+                {"phi", v.phi_deg},
+                {"Rer", s.net.readout_gamma.re},
+                {"Imr", s.net.readout_gamma.im},
+                {"dB", v.return_loss_db},
+            };
+            ASSERT_EQ(report->readouts.size(), std::size(shown));
+            for (const auto& [name, value] : shown) {
+                ASSERT_TRUE(report->readouts.count(name)) << name;
+                EXPECT_EQ(report->readouts.at(name), value) << name;
+            }
         }
-        const ReadoutValues& v = s.readouts;
-        const std::pair<const char*, double> shown[] = {
-            {"R", v.r},
-            {"X", v.x},
-            {"Cs", v.cs},
-            {"Ls", v.ls},
-            {"|z|", v.z_mag},
-            {"G", v.g_shown},
-            {"B", v.b_shown},
-            {"Cp", v.cp},
-            {"Lp", v.lp},
-            {"Q", v.q},
-            {"SWR", v.swr},
-            {"|r|", v.gamma_mag},
-            {"phi", v.phi_deg},
-            {"Rer", s.net.readout_gamma.re},
-            {"Imr", s.net.readout_gamma.im},
-            {"dB", v.return_loss_db},
-        };
-        ASSERT_EQ(report.readouts.size(), std::size(shown));
-        for (const auto& [name, value] : shown) {
-            ASSERT_TRUE(report.readouts.count(name)) << name;
-            EXPECT_EQ(report.readouts.at(name), value) << name;
+    }
+}
+
+// Where the panel shows a stand-in for an infinite value, eval writes the infinity, as text
+// ("inf") and as JSON (the string "inf", which JSON readers take and float() converts).
+TEST(EngineCommands, EvalWritesInfinitiesWhereThePanelShowsStandIns) {
+    struct Singular {
+        const char* what;
+        const char* keys;                   // the start of a network without elements
+        std::vector<std::string> infinite;  // read-outs that are "inf"
+        std::vector<std::pair<std::string, std::string>> written;  // other read-outs as text
+    };
+    const Singular cases[] = {
+        {"a short circuit",
+         "I I 0 <Enter> X 0 <Enter>",
+         {"G", "Cs", "Cp", "SWR"},
+         {{"R", "0"}, {"X", "0"}, {"dB", "0"}, {"|r|", "1"}, {"Lp", "0"}}},
+        {"an open circuit",
+         "I C 1 <Enter> 0 <Enter>",
+         {"R", "|z|", "Cs", "Lp", "SWR"},
+         {{"X", "0"}, {"G", "0"}, {"dB", "0"}, {"Q", "0"}, {"Cp", "0"}}},
+        {"a pure reactance", "I C 1 <Enter> 90 <Enter>", {"Q", "SWR"}, {{"R", "0"}}},
+        {"a perfect match",
+         "I I 50 <Enter> X 0 <Enter>",
+         {"Cs", "Lp"},
+         {{"dB", "-inf"}, {"SWR", "1"}, {"R", "50"}, {"|r|", "0"}, {"Q", "0"}, {"Cp", "0"}}},
+        {"an ordinary point",
+         "I I 25 <Enter> X 10 <Enter>",
+         {},
+         {{"R", "25"}, {"X", "10.000000000000005"}, {"SWR", "2.1049233092751733"}}},
+    };
+    for (const Singular& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        CurrentDirectory cwd(dir.path());
+        save_case({c.what, c.keys, 0});
+        const FileNetwork network = read_case();
+        std::string error;
+        const std::string text = eval_report(network, EvalFormat::text, error);
+        const nlohmann::json json =
+            nlohmann::json::parse(eval_report(network, EvalFormat::json, error));
+        const nlohmann::json& readouts = json.at("readouts");
+        ASSERT_EQ(readouts.size(), 16u);
+        // The panel's stand-ins are never written; every read-out is a number or "inf".
+        for (const auto& [name, value] : readouts.items()) {
+            SCOPED_TRACE(name);
+            if (value.is_string()) {
+                EXPECT_TRUE(value == "inf" || value == "-inf") << value;
+                continue;
+            }
+            ASSERT_TRUE(value.is_number()) << value;
+            const double v = std::fabs(value.get<double>());
+            EXPECT_TRUE(v == 0.0 || (v > 1e-15 && v < 1e15)) << value;
         }
+        std::vector<std::string> infinite;
+        for (const auto& [name, value] : readouts.items())
+            if (value == "inf") infinite.push_back(name);
+        std::vector<std::string> want = c.infinite;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(infinite, want);
+        for (const std::string& name : c.infinite)
+            EXPECT_NE(text.find("\nreadout " + name + " inf "), std::string::npos) << name;
+        for (const auto& [name, value] : c.written)
+            EXPECT_NE(text.find("\nreadout " + name + " " + value + " "), std::string::npos)
+                << name << " " << value << "\n"
+                << text;
+        // Node 0 is the start, with Z in ohm.
+        ASSERT_EQ(json.at("nodes").size(), 1u);
+        EXPECT_EQ(json.at("nodes")[0].at("gamma").size(), 2u);
+        EXPECT_EQ(json.at("nodes")[0].at("z_ohm")[0], readouts.at("R"));
+        EXPECT_EQ(json.at("fo_mhz"), 14.2);
+        EXPECT_EQ(json.at("z0_ohm"), 50.0);
     }
 }
 
@@ -244,9 +357,43 @@ TEST(EngineCommands, EvalRefusesAFileWithoutAWorkingFrequency) {
     for (const double fo : {0.0, std::nan(""), HUGE_VAL}) {
         network.net.fo_mhz = fo;
         std::string error;
-        EXPECT_EQ(eval_report(network, error), "");
+        EXPECT_EQ(eval_report(network, EvalFormat::text, error), "");
         EXPECT_NE(error.find("no usable working frequency"), std::string::npos) << error;
     }
+}
+
+// A sweep or an fo that leaves the frequencies of the start's Touchstone file holds its
+// nearest point: said once, naming the file and its range.
+TEST(EngineCommands, ASweepOutsideTheMeasuredFileSaysSo) {
+    TempDir dir;
+    CurrentDirectory cwd(dir.path());
+    std::ofstream("load.s1p") << kLoadFile;  // 5 to 15 MHz
+    save_case(kCases[6]);
+    const FileNetwork measured = read_case();
+    struct Range {
+        double low, high;
+        const char* where;  // nullptr: nothing to say
+    };
+    const Range ranges[] = {
+        {8.0, 12.0, nullptr},           {5.0, 15.0, nullptr},  {14.2, 14.2, nullptr},
+        {1.0, 12.0, "below"},           {4.999, 5.0, "below"}, {8.0, 20.0, "above"},
+        {1.0, 20.0, "below and above"}, {16.0, 16.0, "above"},
+    };
+    for (const Range& r : ranges) {
+        SCOPED_TRACE(::testing::Message() << r.low << " to " << r.high);
+        const std::string notice = measured_range_notice(measured, r.low, r.high);
+        if (!r.where) {
+            EXPECT_EQ(notice, "");
+            continue;
+        }
+        const std::string tail = std::string("load.s1p covers 5 to 15 MHz only: ") + r.where +
+                                 " that the nearest of its points is held";
+        EXPECT_TRUE(notice.starts_with("the start's Touchstone file ")) << notice;
+        EXPECT_TRUE(notice.ends_with(tail)) << notice;
+    }
+    // A start that follows no file has nothing to say.
+    save_case(kCases[0]);
+    EXPECT_EQ(measured_range_notice(read_case(), 1.0, 100.0), "");
 }
 
 }  // namespace

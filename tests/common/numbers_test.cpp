@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace kalvero {
@@ -227,6 +228,36 @@ TEST(PlainNumberText, ReadsBackToTheSameValue) {
         EXPECT_NEAR(read_number(std::string_view(text).substr(text[0] == ' ' ? 1 : 0)), v,
                     std::fabs(v) * 1e-15)
             << text;
+    }
+}
+
+TEST(ShortestText, FewestDigitsThatReadBackExactly) {
+    struct Case {
+        double v;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {14.2, "14.2"},
+        {14.199999999999999, "14.2"},  // the same double
+        {0.1 + 0.2, "0.30000000000000004"},
+        {50, "50"},
+        {-0.125, "-0.125"},
+        {0, "0"},
+        {-0.0, "-0"},
+        {1e23, "1e+23"},
+        {19.9 * 1e6, "19900000"},
+        {5e-324, "5e-324"},
+        {kMax, "1.7976931348623157e+308"},
+        {kInf, "inf"},
+        {-kInf, "-inf"},
+        {kNaN, "nan"},
+        {-kNaN, "nan"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shortest_text(c.v), c.expected) << c.v;
+    for (const double v : {1.0 / 3.0, 2.0 / 7.0, 1234.5678901234567, 19900000.000000142, 1e-300}) {
+        const std::string text = shortest_text(v);
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
+        EXPECT_LE(text.size(), 23u) << text;
     }
 }
 

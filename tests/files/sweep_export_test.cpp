@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "common/numbers.h"
 #include "rf/rf.h"
+#include "rf/touchstone.h"
 
 namespace kalvero {
 namespace {
@@ -39,11 +42,7 @@ std::vector<double> numbers_of(const std::string& line, char separator) {
     return v;
 }
 
-void expect_close(double read, double written) {
-    EXPECT_NEAR(read, written, 1e-12 * std::max(1.0, std::fabs(written)));
-}
-
-// Values that need all 17 digits, a downward run, a repeat and an out-of-chart point.
+// Values that need 17 digits, a downward run, a repeat and an out-of-chart point.
 const std::vector<SweepPoint> kSwept = {
     {14.2, {0.1234567890123456, -0.9876543210987654}},
     {14.1, {-1.0 / 3.0, 2.0 / 7.0}},
@@ -63,15 +62,46 @@ TEST(SweepExport, CsvHoldsEveryPointInSweepOrderWithItsReadOuts) {
         const std::vector<double> v = numbers_of(lines[i + 1], ',');
         ASSERT_EQ(v.size(), 5u);
         const ReadoutValues shown = rf::readout_values(p.gamma, 50.0, p.frequency_mhz);
-        expect_close(v[0], p.frequency_mhz);
-        expect_close(v[1], p.gamma.re);
-        expect_close(v[2], p.gamma.im);
-        expect_close(v[3], shown.swr);
-        expect_close(v[4], shown.return_loss_db);
+        // Read back to the very double written.
+        EXPECT_EQ(v[0], p.frequency_mhz);
+        EXPECT_EQ(v[1], p.gamma.re);
+        EXPECT_EQ(v[2], p.gamma.im);
+        if (p.gamma.re != 0.0 || p.gamma.im != 0.0) {
+            EXPECT_EQ(v[3], shown.swr);
+            EXPECT_EQ(v[4], -shown.return_loss_db);
+        }
     }
-    // The matched point has the read-outs' stand-in return loss, the others a negative one.
-    EXPECT_EQ(numbers_of(lines[5], ',')[4], rf::kMatchedReturnLossDb);
-    EXPECT_LT(numbers_of(lines[1], ',')[4], 0.0);
+}
+
+// What the read-outs show in place of an infinite value is no value for another program:
+// the files say "inf", and the return loss is a loss, positive below full reflection.
+TEST(SweepExport, CsvLinesOfSingularAndOrdinaryPoints) {
+    struct Case {
+        const char* what;
+        SweepPoint point;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a short circuit", {14.2, {-1.0, 0.0}}, "14.2,-1,0,inf,0"},
+        {"an open circuit", {14.2, {1.0, 0.0}}, "14.2,1,0,inf,0"},
+        {"a pure reactance", {0.5, {0.0, -1.0}}, "0.5,0,-1,inf,0"},
+        {"a perfect match", {19.9, {0.0, 0.0}}, "19.9,0,0,1,inf"},
+        {"|r| = 0.5", {3.0, {0.5, 0.0}}, "3,0.5,0,3,6.020599913"},
+        {"|r| = 0.1", {1e3, {0.0, 0.1}}, "1000,0,0.1,1.2222222222222223,19.999999999"},
+        {"outside the chart", {7.25, {-2.0, 0.0}}, "7.25,-2,0,-3,-6.020599913"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> lines = lines_of(sweep_csv(std::span(&c.point, 1)));
+        ASSERT_EQ(lines.size(), 2u);
+        // The program's dB factor is 20 x 0.4342944819: the return loss is checked to the
+        // digits it gives, and must then read back exactly.
+        const std::string& want = c.line;
+        EXPECT_EQ(lines[1].substr(0, want.size()), want);
+        const std::vector<double> v = numbers_of(lines[1], ',');
+        ASSERT_EQ(v.size(), 5u);
+        EXPECT_EQ(shortest_text(v[4]), lines[1].substr(lines[1].rfind(',') + 1));
+    }
 }
 
 TEST(SweepExport, TouchstoneRisesInFrequencyWithoutRepeats) {
@@ -83,26 +113,47 @@ TEST(SweepExport, TouchstoneRisesInFrequencyWithoutRepeats) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option_line);
         const std::vector<std::string> lines = lines_of(sweep_touchstone(kSwept, c.z0_ohm));
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[0].front(), '!');
+        ASSERT_GE(lines.size(), 3u);
+        // The program and version that wrote it, and the columns of the data written.
+        EXPECT_EQ(lines[0],
+                  "! kalvero " KALVERO_VERSION ": reflection coefficient of the network input");
         EXPECT_EQ(lines[1], c.option_line);
+        EXPECT_EQ(lines[2], "! freq ReS11 ImS11");
         const std::vector<SweepPoint> expected = {kSwept[4], kSwept[2], kSwept[1], kSwept[0],
                                                   kSwept[5]};
-        ASSERT_EQ(lines.size(), expected.size() + 2);
+        ASSERT_EQ(lines.size(), expected.size() + 3);
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            SCOPED_TRACE(lines[i + 2]);
-            const std::vector<double> v = numbers_of(lines[i + 2], ' ');
+            SCOPED_TRACE(lines[i + 3]);
+            const std::vector<double> v = numbers_of(lines[i + 3], ' ');
             ASSERT_EQ(v.size(), 3u);
-            expect_close(v[0], expected[i].frequency_mhz * 1e6);
-            expect_close(v[1], expected[i].gamma.re);
-            expect_close(v[2], expected[i].gamma.im);
+            EXPECT_EQ(v[0], expected[i].frequency_mhz * 1e6);
+            EXPECT_EQ(v[1], expected[i].gamma.re);
+            EXPECT_EQ(v[2], expected[i].gamma.im);
         }
+        EXPECT_EQ(lines[3], "125 0 0");  // 0.000125 MHz in the fewest digits
+    }
+}
+
+// What the program writes, its own Touchstone reader takes back, point for point.
+TEST(SweepExport, TheProgramsOwnReaderTakesTheTouchstoneBack) {
+    const rf::TouchstoneResult read = rf::parse_touchstone(sweep_touchstone(kSwept, 75.125));
+    ASSERT_TRUE(std::holds_alternative<rf::MeasuredLoad>(read));
+    const rf::MeasuredLoad& load = std::get<rf::MeasuredLoad>(read);
+    EXPECT_EQ(load.reference_ohm, 75.125);
+    const std::vector<SweepPoint> expected = {kSwept[4], kSwept[2], kSwept[1], kSwept[0],
+                                              kSwept[5]};
+    ASSERT_EQ(load.points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(load.points[i].freq_mhz, expected[i].frequency_mhz,
+                    1e-15 * expected[i].frequency_mhz);
+        EXPECT_EQ(load.points[i].gamma.re, expected[i].gamma.re);
+        EXPECT_EQ(load.points[i].gamma.im, expected[i].gamma.im);
     }
 }
 
 TEST(SweepExport, AnEmptySweepIsTheHeadersAlone) {
     EXPECT_EQ(sweep_csv({}), std::string(kSweepCsvHeader) + "\n");
-    EXPECT_EQ(lines_of(sweep_touchstone({}, 50.0)).size(), 2u);
+    EXPECT_EQ(lines_of(sweep_touchstone({}, 50.0)).size(), 3u);
 }
 
 }  // namespace

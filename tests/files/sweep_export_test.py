@@ -48,13 +48,18 @@ def check_csv(path, points):
     for row, (mhz, re, im) in zip(rows[1:], points):
         values = [float(v) for v in row]
         mag = math.hypot(re, im)
-        expected = [mhz, re, im, (1 + mag) / (1 - mag), math.log(mag) * DB_PER_NEPER]
+        expected = [mhz, re, im, (1 + mag) / (1 - mag), -math.log(mag) * DB_PER_NEPER]
         for got, want in zip(values, expected):
             assert close(got, want), (row, expected)
-        assert values[4] < 0, row
+        # The return loss is a loss: positive for a point inside the chart.
+        assert values[4] > 0, row
 
 
 def check_touchstone(path, points, z0):
+    with open(path) as f:
+        head = f.read().splitlines()[:3]
+    assert head[0].startswith("! kalvero ") and head[1] == "# Hz S RI R %g" % z0, head
+    assert head[2] == "! freq ReS11 ImS11", head
     net = skrf.Network(path)
     # By rising frequency, each frequency once.
     expected = sorted({mhz: complex(re, im) for (mhz, re, im) in reversed(points)}.items())

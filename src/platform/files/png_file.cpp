@@ -59,6 +59,33 @@ OutputResult write_screenshot_png(const Screen& screen, const std::string& path)
     return write_png_rgb(screen_to_rgb(screen), path);
 }
 
+std::string png_file_bytes(const RgbImage& image, std::string& error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgb.size() != static_cast<std::size_t>(image.width) * image.height * 3) {
+        error = "the image has no pixels";
+        return {};
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGB;
+    // The first call measures, the second writes.
+    png_alloc_size_t size = 0;
+    std::string bytes;
+    if (png_image_write_to_memory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr)) {
+        bytes.resize(size);
+        if (png_image_write_to_memory(&png, bytes.data(), &size, 0, image.rgb.data(), 0, nullptr)) {
+            bytes.resize(size);
+            return bytes;
+        }
+    }
+    error = png.message;
+    png_image_free(&png);
+    return {};
+}
+
 PngReadResult read_png_rgb(const std::string& path) {
     PngReadResult result;
     png_image png;

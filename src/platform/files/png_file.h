@@ -29,6 +29,10 @@ OutputResult write_png_rgb(const RgbImage& image, const std::string& path);
 // A 640 x 350 PNG of the screen.
 OutputResult write_screenshot_png(const Screen& screen, const std::string& path);
 
+// The bytes of the PNG file write_png_rgb writes; empty, with `error` set, when the image
+// cannot be encoded.
+[[nodiscard]] std::string png_file_bytes(const RgbImage& image, std::string& error);
+
 struct PngReadResult {
     RgbImage image;
     std::string error;  // empty on success

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "support/golden.h"
 #include "support/temp_dir.h"
@@ -44,6 +46,24 @@ TEST(PngFile, ScreenshotRoundTripsThroughThePalette) {
     EXPECT_EQ(red.r, 255);
     EXPECT_EQ(red.g, 0);
     EXPECT_EQ(red.b, 0);
+}
+
+// The bytes for the standard output are the bytes of the file.
+TEST(PngFile, TheBytesAreTheFilesBytes) {
+    TempDir dir;
+    Screen screen;
+    draw_sample(screen);
+    const std::string path = dir.file("shot.png");
+    ASSERT_TRUE(write_screenshot_png(screen, path).ok);
+    std::ifstream f(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::string error;
+    EXPECT_EQ(png_file_bytes(screen_to_rgb(screen), error), file);
+    EXPECT_EQ(error, "");
+    EXPECT_GT(file.size(), 100u);
+
+    EXPECT_EQ(png_file_bytes(RgbImage{}, error), "");
+    EXPECT_NE(error, "");
 }
 
 TEST(PngFile, ReadAndWriteReportFailures) {
