@@ -6,6 +6,7 @@
 #include "entry/message_area.h"
 #include "network/recompute.h"
 #include "network/tuning.h"
+#include "platform/api/keys.h"
 #include "state.h"
 
 namespace kalvero {
@@ -20,7 +21,6 @@ constexpr int kFineTuningStep = 10;
 constexpr int kDistanceOnlyFromCycle = 15;
 // With this few tunable elements the Q of the nodes is not weighed at all.
 constexpr int kDistanceOnlyTunable = 2;
-constexpr char kEsc = '\x1b';
 
 void show_run_box(State& s) {
     save_message_area(s);
@@ -57,7 +57,7 @@ bool run_cycle(State& s) {
         tune_element(s, k);
     }
     net.autotune_active = false;
-    return s.platform.poll_key() != std::string(1, kEsc);
+    return !is_key(s.platform.poll_key(), keys::kEsc);
 }
 
 void run_passes(State& s) {

@@ -12,13 +12,13 @@
 #include "common/random.h"
 #include "entry/message_area.h"
 #include "network/recompute.h"
+#include "platform/api/keys.h"
 #include "state.h"
 
 namespace kalvero {
 
 namespace {
 
-constexpr char kEsc = 27;
 constexpr char kPlusMinus = '\xF1';  // code-page-437 "±"
 constexpr int kCaptionRow = 22, kFieldRow = 23, kHintRow = 24, kAreaColumn = 60;
 constexpr int kPlainFieldColumn = 62, kToleranceFieldColumn = 63;
@@ -147,7 +147,7 @@ void monte_carlo(State& s) {
         ++tol.yield_trials;
         if (trial_passes(net.node_gamma(std::max(count, 0)))) ++tol.yield_passed;
         if (record_end_point(s) == MarkBuffer::full) break;
-        if (s.platform.poll_key() == std::string(1, kEsc)) break;
+        if (is_key(s.platform.poll_key(), keys::kEsc)) break;
     }
     s.painter.print_at(kHintRow, kAreaColumn, kBlankLine);
     invert_pixel(s, s.chart.cursor_x, s.chart.cursor_y);

@@ -9,13 +9,13 @@
 #include "common/numbers.h"
 #include "entry/message_area.h"
 #include "network/reference_entry.h"
+#include "platform/api/keys.h"
 #include "state.h"
 
 namespace kalvero {
 
 namespace {
 
-constexpr char kEsc = 27;
 constexpr int kCaptionRow = 22, kFieldRow = 23, kHintRow = 24, kAreaColumn = 60;
 constexpr int kValueColumn = 62, kCountColumn = 67;
 const std::string kBlankLine(19, ' ');
@@ -80,7 +80,7 @@ void frequency_sweep(State& s) {
         refresh_after_fo_change(s);
         keep_sweep_point(s);
         if (record_end_point(s) == MarkBuffer::full) break;
-        if (s.platform.poll_key() == std::string(1, kEsc)) break;
+        if (is_key(s.platform.poll_key(), keys::kEsc)) break;
     }
     sweep.band = rf::band_edges(swept_points(sweep));
     s.painter.print_at(kHintRow, kAreaColumn, kBlankLine);

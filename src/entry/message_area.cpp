@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/numbers.h"
+#include "platform/api/keys.h"
 #include "state.h"
 
 namespace kalvero {
@@ -80,9 +81,9 @@ double read_number_field(State& s, int row, int column) {
         const std::string key = s.platform.poll_key();
         p.locate(row, cursor);
         blink.step();
-        if (key == "\r") break;
+        if (is_key(key, keys::kEnter)) break;
         if (key.empty()) continue;
-        if (key == "\b") {
+        if (is_key(key, keys::kBackspace)) {
             if (cursor > column) {
                 --cursor;
                 buffer.pop_back();
@@ -116,7 +117,6 @@ std::string fitted(std::string_view text, int width) {
 
 std::optional<std::string> read_text_field(State& s, int row, int column, int width,
                                            std::size_t max_length) {
-    constexpr char kEsc = 27;
     Painter& p = s.painter;
     std::string text;
     Blinker blink(s);
@@ -138,12 +138,12 @@ std::optional<std::string> read_text_field(State& s, int row, int column, int wi
             blink.step();
             continue;
         }
-        if (key == "\r") break;
-        if (key == std::string(1, kEsc)) {
+        if (is_key(key, keys::kEnter)) break;
+        if (is_key(key, keys::kEsc)) {
             p.print_at(row, column, std::string(static_cast<std::size_t>(width), ' '));
             return std::nullopt;
         }
-        if (key == "\b") {
+        if (is_key(key, keys::kBackspace)) {
             if (!text.empty()) text.pop_back();
         } else if (key.size() == 1 && key[0] >= ' ' && key[0] <= '~') {
             if (text.size() < max_length) text.push_back(key[0]);

@@ -30,6 +30,7 @@
 #include "network/tuning.h"
 #include "output/hardcopy.h"
 #include "output/schematic.h"
+#include "platform/api/keys.h"
 #include "platform/api/output_result.h"
 #include "state.h"
 
@@ -37,8 +38,9 @@ namespace kalvero {
 
 namespace {
 
-constexpr char kCtrlE = 5, kCtrlG = 7, kCtrlP = 16, kCtrlR = 18, kCtrlS = 19, kCtrlT = 20,
-               kCtrlW = 23;
+constexpr char kCtrlE = keys::ctrl('E'), kCtrlG = keys::ctrl('G'), kCtrlP = keys::ctrl('P'),
+               kCtrlR = keys::ctrl('R'), kCtrlS = keys::ctrl('S'), kCtrlT = keys::ctrl('T'),
+               kCtrlW = keys::ctrl('W');
 
 // A failing step is abandoned and the program goes on with the next one. Expected
 // conditions (missing files, bad numbers) are handled as values inside the steps; this
