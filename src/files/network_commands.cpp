@@ -27,7 +27,6 @@ constexpr double kFirstFileNumber = 1.0;
 constexpr double kLastFileNumber = 999999.0;
 constexpr int kNoticeSeconds = 3;
 constexpr std::string_view kFileExtension = ".kvz";
-constexpr Rect kMessageBox{472, 294, 639, 322};
 
 // The input field's end column while a file prompt runs; put back by `restore`, or on the
 // way out whatever ends the command.
@@ -51,15 +50,15 @@ class FileFieldEnd {
 // or an empty field. The message box is saved first; the caller puts it back.
 std::optional<std::string> ask_file_name(State& s, const std::string& caption) {
     save_message_area(s);
-    for (;;) {
-        clear_message_area(s);
-        s.painter.print_at(22, 60, caption, kWhite);
-        s.painter.print_at(23, 60, std::string(19, ' '), kWhite);
-        s.painter.print_at(23, 60, "N=", kWhite);
-        const double number = read_number_field(s, 23, 62);
-        if (number == 0.0) return std::nullopt;
-        if (number >= kFirstFileNumber && number <= kLastFileNumber) break;
-    }
+    const std::optional<double> number = ask_number(s, {.caption = caption,
+                                                        .label = "N=",
+                                                        .colour = kWhite,
+                                                        .clears_area = true,
+                                                        .low = kFirstFileNumber,
+                                                        .high = kLastFileNumber,
+                                                        .outside = OutsideRange::ask_again,
+                                                        .zero_cancels = true});
+    if (!number) return std::nullopt;
     // The text as typed: 7 and 007 are two files, and so are 1E3 and 1000.
     return s.config.network_directory + s.entry.field_text + std::string(kFileExtension);
 }
