@@ -26,13 +26,13 @@ void show_run_box(State& s) {
     save_message_area(s);
     clear_message_area(s);
     const TextTable& t = s.texts();
-    s.painter.print_at(24, 60, t.txt_esc_prompt);
-    s.painter.print_at(23, 60, std::string(19, ' '));
-    s.painter.print_at(22, 60, t.txt_autotune_caption);
+    s.painter.print_at(kMessageHintRow, kMessageColumn, t.txt_esc_prompt);
+    s.painter.print_at(kMessageFieldRow, kMessageColumn, std::string(kMessageWidth, ' '));
+    s.painter.print_at(kMessageCaptionRow, kMessageColumn, t.txt_autotune_caption);
 }
 
 void close_run_box(State& s) {
-    s.painter.print_at(24, 60, std::string(19, ' '));
+    s.painter.print_at(kMessageHintRow, kMessageColumn, std::string(kMessageWidth, ' '));
     restore_message_area(s);
 }
 

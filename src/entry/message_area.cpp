@@ -14,8 +14,6 @@ namespace {
 constexpr char kBlock = '\xFE';  // a small filled square
 // The message area is cleared two cells beyond its lines, to the screen's right edge.
 constexpr int kClearedWidth = 21;
-// The one cell of the status line that a command may leave a mark in.
-constexpr int kStatusCellRow = 25, kStatusCellColumn = 60;
 constexpr std::int64_t kConfirmPhaseMs = 500;  // one blink phase of the yes/no prompt
 
 // The field's cursor block: light red, then yellow, in two equal phases. Counted in polls
@@ -271,7 +269,7 @@ void show_buffer_full(State& s) {
     s.platform.wait_seconds(2);
 }
 
-void clear_status_cell(State& s) { s.painter.print_at(kStatusCellRow, kStatusCellColumn, " "); }
+void clear_status_cell(State& s) { s.painter.print_at(kStatusRow, kStatusCellColumn, " "); }
 
 void show_notice(State& s, Notice kind, std::string_view caption,
                  std::initializer_list<std::string_view> lines) {

@@ -23,6 +23,12 @@ inline constexpr int kMessageColumn = 60;
 inline constexpr int kMessageWidth = 19;
 inline constexpr Rect kMessageBox{472, 294, 639, 322};
 
+// The status line below it, on the screen's last row from column 61; column 60 of that row
+// is a cell of its own that a command may leave a mark in.
+inline constexpr int kStatusRow = 25;
+inline constexpr int kStatusLineColumn = 61;
+inline constexpr int kStatusCellColumn = 60;
+
 // What a number outside a prompt's range does.
 enum class OutsideRange {
     ask_again,           // the whole prompt comes again, silently
