@@ -27,14 +27,14 @@ enum class Outside { asked_again, beep_then_asked_again, held_to_the_limit, take
 
 struct PromptCase {
     const char* name;
-    std::string opens;    // the keys that bring the prompt up
-    std::string caption;  // row 22 from column 60
-    std::string label;    // row 23 from column 60; the field follows it
-    const char* outside;  // a number outside the range
-    Outside rule;         // what that number does
-    bool zero_cancels;    // 0 and the empty field put the box back and do nothing
-    double (*stored)(const State&) = nullptr;  // where the number taken goes, when it is kept
-    double limit = 0.0;                        // the number a held one becomes
+    std::string opens;                  // the keys that bring the prompt up
+    std::string caption;                // row 22 from column 60
+    std::string label;                  // row 23 from column 60; the field follows it
+    const char* outside;                // a number outside the range
+    Outside rule;                       // what that number does
+    bool zero_cancels;                  // 0 and the empty field put the box back and do nothing
+    double& (*slot)(State&) = nullptr;  // where the number taken goes, when it is kept
+    double limit = 0.0;                 // the number a held one becomes
 };
 
 const std::string kSixTolerances = " 1 <Enter> 1 <Enter> 1 <Enter> 1 <Enter> 1 <Enter> 1 <Enter>";
@@ -44,12 +44,13 @@ const PromptCase kPrompts[] = {
     {"standard values", "<Ctrl-E>", "Series 12, 24 or 96", "E=", "13", Outside::asked_again, true},
     {"file number", "<Ctrl-S>", "Save net on def-disk", "N=", "-3", Outside::asked_again, true},
     {"sweep start", "!", "start freq. (MHz)", "f=", "-1E9", Outside::taken, false,
-     [](const State& s) { return s.analysis.sweep.sweep_start_mhz; }},
+     [](State& s) -> double& { return s.analysis.sweep.sweep_start_mhz; }},
     {"Monte Carlo tolerance", "<F10> <Idle>", "  Tolerance of Z   ", "\xF1%=", "100.5",
-     Outside::beep_then_asked_again, false},
+     Outside::beep_then_asked_again, false,
+     [](State& s) -> double& { return s.analysis.tolerance.tol_z; }},
     {"Monte Carlo trials", "<F10> <Idle>" + kSixTolerances, "    MonteCarlo     ", "N=", "100000",
      Outside::held_to_the_limit, false,
-     [](const State& s) { return s.analysis.tolerance.trial_count; }, 99999.0},
+     [](State& s) -> double& { return s.analysis.tolerance.trial_count; }, 99999.0},
 };
 
 // The message box as it is before any prompt: the read-outs of the started network.
@@ -57,11 +58,15 @@ bool box_as_before(const Screen& now, const Screen& before) {
     return same_pixels(now, before, kMessageBox.x0, kMessageBox.y0, kMessageBox.x1, kMessageBox.y1);
 }
 
+// A value no prompt leaves in its slot.
+constexpr double kUntouched = 7777.0;
+
 // The started network, its network directory a temporary one, and the prompt of `c` opened
 // by its keys, then `typed`.
 struct PromptProgram : StartedProgram {
     PromptProgram(const PromptCase& c, const std::string& typed) {
         s.config.network_directory = dir.path().string() + "/";
+        if (c.slot != nullptr) c.slot(s) = kUntouched;
         before = s.screen;
         beeps_before = beeps();
         type(c.opens + " " + typed);
@@ -111,16 +116,17 @@ TEST(NumberPrompt, ANumberOutsideTheRangeAsksAgainBeepsOrIsHeldToTheLimit) {
             case Outside::beep_then_asked_again:
                 if (font_loaded()) EXPECT_TRUE(p.asking(c));
                 EXPECT_EQ(p.new_beeps(), c.rule == Outside::asked_again ? 0u : 1u);
+                if (c.slot != nullptr) EXPECT_EQ(c.slot(p.s), kUntouched);
                 break;
             case Outside::held_to_the_limit:
                 if (font_loaded()) EXPECT_FALSE(p.asking(c));
                 EXPECT_EQ(p.new_beeps(), 1u);
-                EXPECT_EQ(c.stored(p.s), c.limit);
+                EXPECT_EQ(c.slot(p.s), c.limit);
                 break;
             case Outside::taken:
                 if (font_loaded()) EXPECT_FALSE(p.asking(c));
                 EXPECT_EQ(p.new_beeps(), 0u);
-                EXPECT_EQ(c.stored(p.s), read_number(c.outside));
+                EXPECT_EQ(c.slot(p.s), read_number(c.outside));
                 break;
         }
     }
@@ -135,8 +141,8 @@ TEST(NumberPrompt, ZeroOrAnEmptyFieldCancelsOnlyWhereItMeansNothing) {
             if (font_loaded()) EXPECT_FALSE(p.asking(c));
             if (c.zero_cancels) {
                 EXPECT_TRUE(box_as_before(p.s.screen, p.before));
-            } else if (c.stored != nullptr) {
-                EXPECT_EQ(c.stored(p.s), 0.0);
+            } else {
+                EXPECT_EQ(c.slot(p.s), 0.0);  // taken as the number 0
             }
         }
     }
