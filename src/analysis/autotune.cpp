@@ -6,6 +6,7 @@
 #include "entry/message_area.h"
 #include "network/recompute.h"
 #include "network/tuning.h"
+#include "platform/api/keys.h"
 #include "state.h"
 
 namespace kalvero {
@@ -20,19 +21,18 @@ constexpr int kFineTuningStep = 10;
 constexpr int kDistanceOnlyFromCycle = 15;
 // With this few tunable elements the Q of the nodes is not weighed at all.
 constexpr int kDistanceOnlyTunable = 2;
-constexpr char kEsc = '\x1b';
 
 void show_run_box(State& s) {
     save_message_area(s);
     clear_message_area(s);
     const TextTable& t = s.texts();
-    s.painter.print_at(24, 60, t.txt_esc_prompt);
-    s.painter.print_at(23, 60, std::string(19, ' '));
-    s.painter.print_at(22, 60, t.txt_autotune_caption);
+    s.painter.print_at(kMessageHintRow, kMessageColumn, t.txt_esc_prompt);
+    s.painter.print_at(kMessageFieldRow, kMessageColumn, std::string(kMessageWidth, ' '));
+    s.painter.print_at(kMessageCaptionRow, kMessageColumn, t.txt_autotune_caption);
 }
 
 void close_run_box(State& s) {
-    s.painter.print_at(24, 60, std::string(19, ' '));
+    s.painter.print_at(kMessageHintRow, kMessageColumn, std::string(kMessageWidth, ' '));
     restore_message_area(s);
 }
 
@@ -57,7 +57,7 @@ bool run_cycle(State& s) {
         tune_element(s, k);
     }
     net.autotune_active = false;
-    return s.platform.poll_key() != std::string(1, kEsc);
+    return !is_key(s.platform.poll_key(), keys::kEsc);
 }
 
 void run_passes(State& s) {

@@ -12,69 +12,52 @@
 #include "common/random.h"
 #include "entry/message_area.h"
 #include "network/recompute.h"
+#include "platform/api/keys.h"
 #include "state.h"
 
 namespace kalvero {
 
 namespace {
 
-constexpr char kEsc = 27;
-constexpr char kPlusMinus = '\xF1';  // code-page-437 "±"
-constexpr int kCaptionRow = 22, kFieldRow = 23, kHintRow = 24, kAreaColumn = 60;
-constexpr int kPlainFieldColumn = 62, kToleranceFieldColumn = 63;
-constexpr int kTrialColumn = 62, kCountColumn = 71;
+constexpr int kTrialColumn = 62, kCountColumn = 71;  // the numbers after "N=" and "K="
 constexpr double kMaxTrials = 99999.0;
-const std::string kBlankLine(19, ' ');
+const std::string kBlankLine(kMessageWidth, ' ');
 
-// A percentage from 0 to 100 (both allowed); anything else beeps and asks again.
-double ask_tolerance(State& s) {
-    const std::string prompt = std::string(1, kPlusMinus) + "%=" + std::string(16, ' ');
-    for (;;) {
-        s.painter.print_at(kFieldRow, kAreaColumn, prompt);
-        const double percent = read_number_field(s, kFieldRow, kToleranceFieldColumn);
-        if (percent >= 0.0 && percent <= 100.0) return percent;
-        s.platform.beep();
-    }
+// A tolerance in percent, as a fraction. A percentage from 0 to 100 (both allowed); anything
+// else beeps and asks again.
+double ask_tolerance(State& s, std::string_view caption) {
+    return *ask_number(s, {.caption = caption,
+                           .label = "\xF1%=",  // code-page-437 "±"
+                           .low = 0.0,
+                           .high = 100.0,
+                           .outside = OutsideRange::beep_and_ask_again}) /
+           100.0;
 }
 
 // The capacitor's tolerance takes any value.
-double ask_unchecked_tolerance(State& s) {
-    s.painter.print_at(kFieldRow, kAreaColumn, "%=");
-    return read_number_field(s, kFieldRow, kPlainFieldColumn);
-}
-
-double ask_fraction(State& s, std::string_view caption, double (*ask)(State&)) {
-    s.painter.print_at(kCaptionRow, kAreaColumn, caption);
-    s.painter.print_at(kFieldRow, kAreaColumn, kBlankLine);
-    return ask(s) / 100.0;
+double ask_unchecked_tolerance(State& s, std::string_view caption) {
+    return *ask_number(s, {.caption = caption, .label = "%="}) / 100.0;
 }
 
 void ask_tolerances(State& s) {
     ToleranceState& tol = s.analysis.tolerance;
     const TextTable& text = s.texts();
-    tol.tol_z = ask_fraction(s, text.txt_tolerance_z, ask_tolerance);
-    tol.tol_c = ask_fraction(s, text.txt_tolerance_c, ask_unchecked_tolerance);
-    tol.tol_l = ask_fraction(s, text.txt_tolerance_l, ask_tolerance);
-    tol.tol_t_length = ask_fraction(s, text.txt_tolerance_t_length, ask_tolerance);
-    tol.tol_t_impedance = ask_fraction(s, text.txt_tolerance_t_impedance, ask_tolerance);
-    tol.tol_n = ask_fraction(s, text.txt_tolerance_n, ask_tolerance);
+    tol.tol_z = ask_tolerance(s, text.txt_tolerance_z);
+    tol.tol_c = ask_unchecked_tolerance(s, text.txt_tolerance_c);
+    tol.tol_l = ask_tolerance(s, text.txt_tolerance_l);
+    tol.tol_t_length = ask_tolerance(s, text.txt_tolerance_t_length);
+    tol.tol_t_impedance = ask_tolerance(s, text.txt_tolerance_t_impedance);
+    tol.tol_n = ask_tolerance(s, text.txt_tolerance_n);
 }
 
 // N is held to 0..99999, with a beep when it had to be moved there.
 void ask_trial_count(State& s) {
-    double& n = s.analysis.tolerance.trial_count;
-    s.painter.print_at(kCaptionRow, kAreaColumn, "    MonteCarlo     ");
-    s.painter.print_at(kFieldRow, kAreaColumn, kBlankLine);
-    s.painter.print_at(kFieldRow, kAreaColumn, "N=");
-    s.painter.print_at(kHintRow, kAreaColumn, s.texts().txt_esc_prompt);
-    n = read_number_field(s, kFieldRow, kPlainFieldColumn);
-    if (n < 0.0) {
-        s.platform.beep();
-        n = 0.0;
-    } else if (n > kMaxTrials) {
-        s.platform.beep();
-        n = kMaxTrials;
-    }
+    s.analysis.tolerance.trial_count = *ask_number(s, {.caption = "    MonteCarlo     ",
+                                                       .label = "N=",
+                                                       .hint = s.texts().txt_esc_prompt,
+                                                       .low = 0.0,
+                                                       .high = kMaxTrials,
+                                                       .outside = OutsideRange::clamp_with_beep});
 }
 
 // Every element drawn afresh from its nominal values, element by element, the main value
@@ -134,22 +117,22 @@ void monte_carlo(State& s) {
     ask_tolerances(s);
     ask_trial_count(s);
 
-    s.painter.print_at(kFieldRow, kAreaColumn, "N=       K=        ");
+    s.painter.print_at(kMessageFieldRow, kMessageColumn, "N=       K=        ");
     sweep.mark_count = 0;
     tol.yield_trials = 0;
     tol.yield_passed = 0;
     invert_pixel(s, s.chart.cursor_x, s.chart.cursor_y);
     for (double trial = 1.0; trial <= tol.trial_count; trial += 1.0) {
-        s.painter.print_at(kFieldRow, kTrialColumn, plain_number_text(trial));
-        s.painter.print_at(kFieldRow, kCountColumn, plain_number_text(sweep.mark_count + 1));
+        s.painter.print_at(kMessageFieldRow, kTrialColumn, plain_number_text(trial));
+        s.painter.print_at(kMessageFieldRow, kCountColumn, plain_number_text(sweep.mark_count + 1));
         perturb_network(s);
         recompute_whole_network(s);
         ++tol.yield_trials;
         if (trial_passes(net.node_gamma(std::max(count, 0)))) ++tol.yield_passed;
         if (record_end_point(s) == MarkBuffer::full) break;
-        if (s.platform.poll_key() == std::string(1, kEsc)) break;
+        if (is_key(s.platform.poll_key(), keys::kEsc)) break;
     }
-    s.painter.print_at(kHintRow, kAreaColumn, kBlankLine);
+    s.painter.print_at(kMessageHintRow, kMessageColumn, kBlankLine);
     invert_pixel(s, s.chart.cursor_x, s.chart.cursor_y);
     restore_message_area(s);
     show_yield(s);

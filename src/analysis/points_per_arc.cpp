@@ -1,6 +1,6 @@
 #include "analysis/points_per_arc.h"
 
-#include <string>
+#include <optional>
 
 #include "common/numbers.h"
 #include "entry/message_area.h"
@@ -13,17 +13,16 @@ namespace {
 
 constexpr double kMinPointsPerArc = 1.0;
 
-// The number typed; 0 (or an empty field) means "keep the old number". Outside 1 to 100 the
+// The number typed; 0 (or an empty field) keeps the old number. Outside 1 to 100 the
 // question comes again, without a beep.
-double ask_points_per_arc(State& s) {
-    for (;;) {
-        clear_message_area(s);
-        s.painter.print_at(22, 60, s.texts().txt_ppa_caption);
-        s.painter.print_at(23, 60, std::string(19, ' '));
-        s.painter.print_at(23, 60, "P=");
-        const double v = read_number_field(s, 23, 62);
-        if (v == 0.0 || (v >= kMinPointsPerArc && v <= kMaxPointsPerArc)) return v;
-    }
+std::optional<double> ask_points_per_arc(State& s) {
+    return ask_number(s, {.caption = s.texts().txt_ppa_caption,
+                          .label = "P=",
+                          .clears_area = true,
+                          .low = kMinPointsPerArc,
+                          .high = kMaxPointsPerArc,
+                          .outside = OutsideRange::ask_again,
+                          .zero_cancels = true});
 }
 
 }  // namespace
@@ -31,9 +30,9 @@ double ask_points_per_arc(State& s) {
 void set_points_per_arc(State& s) {
     NetworkState& net = s.net;
     save_message_area(s);
-    if (const double typed = ask_points_per_arc(s); typed != 0.0) {
+    if (const std::optional<double> typed = ask_points_per_arc(s)) {
         // A locus has a whole number of points; 5.5 draws six, and says so.
-        const double v = round_half_even(typed);
+        const double v = round_half_even(*typed);
         s.config.default_points_per_arc = v;
         net.points_per_arc = v;
         // With no element there is no locus on the screen drawn with the old number.

@@ -9,22 +9,19 @@
 #include "common/numbers.h"
 #include "entry/message_area.h"
 #include "network/reference_entry.h"
+#include "platform/api/keys.h"
 #include "state.h"
 
 namespace kalvero {
 
 namespace {
 
-constexpr char kEsc = 27;
-constexpr int kCaptionRow = 22, kFieldRow = 23, kHintRow = 24, kAreaColumn = 60;
-constexpr int kValueColumn = 62, kCountColumn = 67;
-const std::string kBlankLine(19, ' ');
+constexpr int kCountColumn = 67;  // the count of points after "K=" on the progress line
+const std::string kBlankLine(kMessageWidth, ' ');
 
+// Any number is taken, 0 included.
 double ask_sweep_value(State& s, std::string_view caption) {
-    s.painter.print_at(kCaptionRow, kAreaColumn, caption);
-    s.painter.print_at(kFieldRow, kAreaColumn, kBlankLine);
-    s.painter.print_at(kFieldRow, kAreaColumn, "f=");
-    return read_number_field(s, kFieldRow, kValueColumn);
+    return *ask_number(s, {.caption = caption, .label = "f="});
 }
 
 // The loop ends once fo has passed the stop value in the step's direction; a step of 0
@@ -65,9 +62,9 @@ void frequency_sweep(State& s) {
     sweep.sweep_start_mhz = ask_sweep_value(s, text.txt_sweep_start_caption);
     sweep.sweep_stop_mhz = ask_sweep_value(s, text.txt_sweep_stop_caption);
     sweep.sweep_step_mhz = ask_sweep_value(s, text.txt_sweep_step_caption);
-    s.painter.print_at(kFieldRow, kAreaColumn, "     K=            ");
-    s.painter.print_at(kCaptionRow, kAreaColumn, "      Sweep        ");
-    s.painter.print_at(kHintRow, kAreaColumn, text.txt_esc_prompt);
+    s.painter.print_at(kMessageFieldRow, kMessageColumn, "     K=            ");
+    s.painter.print_at(kMessageCaptionRow, kMessageColumn, "      Sweep        ");
+    s.painter.print_at(kMessageHintRow, kMessageColumn, text.txt_esc_prompt);
 
     sweep.mark_count = 0;
     sweep.sweep_point_count = 0;
@@ -75,15 +72,15 @@ void frequency_sweep(State& s) {
     // fo itself is the loop variable: a frequency typed at a prompt for fo = 0 carries on.
     for (net.fo_mhz = sweep.sweep_start_mhz; !past_stop(sweep, net.fo_mhz);
          net.fo_mhz += sweep.sweep_step_mhz) {
-        s.painter.print_at(kFieldRow, kCountColumn, plain_number_text(sweep.mark_count + 1));
+        s.painter.print_at(kMessageFieldRow, kCountColumn, plain_number_text(sweep.mark_count + 1));
         show_fo(s);
         refresh_after_fo_change(s);
         keep_sweep_point(s);
         if (record_end_point(s) == MarkBuffer::full) break;
-        if (s.platform.poll_key() == std::string(1, kEsc)) break;
+        if (is_key(s.platform.poll_key(), keys::kEsc)) break;
     }
     sweep.band = rf::band_edges(swept_points(sweep));
-    s.painter.print_at(kHintRow, kAreaColumn, kBlankLine);
+    s.painter.print_at(kMessageHintRow, kMessageColumn, kBlankLine);
     invert_pixel(s, s.chart.cursor_x, s.chart.cursor_y);
     restore_message_area(s);
 

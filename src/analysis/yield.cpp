@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "entry/message_area.h"
 #include "rf/sweep_points.h"
 #include "state.h"
 
@@ -12,7 +13,6 @@ namespace kalvero {
 namespace {
 
 constexpr double kZ95 = 1.959963984540054;  // the normal distribution's 97.5 % point
-constexpr int kYieldRow = 24, kYieldColumn = 60;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ void show_yield(State& s) {
                   s.language == 'E' ? "Y:" : "R:", y->percent, y->low_percent, y->high_percent);
     std::string text(line);
     text.resize(21, ' ');
-    s.painter.print_at(kYieldRow, kYieldColumn, text);
+    s.painter.print_at(kMessageHintRow, kMessageColumn, text);
 }
 
 }  // namespace kalvero

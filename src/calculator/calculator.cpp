@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "entry/message_area.h"
 #include "output/hardcopy.h"
+#include "platform/api/keys.h"
 #include "state.h"
 
 namespace kalvero {
@@ -71,9 +72,6 @@ constexpr std::array<OperandField, 4> kFields{{
     {kSecondTermRow, 4, 22, {18, 170}, {202, 170}},
     {kSecondTermRow, 34, 52, {258, 170}, {442, 170}},
 }};
-
-constexpr char kTab = '\t';
-constexpr char kEnter = '\r';
 
 ComplexTerm& term_of_field(CalculatorState& c, int field) {
     return field < 2 ? c.first_term : c.second_term;
@@ -264,13 +262,13 @@ void complex_calculator(State& s) {
             case ' ':
                 select_field(s, (c.selected_field + 1) % 4);
                 break;
-            case kTab:
+            case keys::kTab:
                 select_field(s, c.selected_field ^ 1);
                 break;
             case '\\':
                 select_field(s, c.selected_field ^ 2);
                 break;
-            case kEnter:
+            case keys::kEnter:
                 edit_selected_field(s);
                 break;
             default:

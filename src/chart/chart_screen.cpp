@@ -30,6 +30,9 @@ void xor_screen_pixel(State& s, int screen_x, int screen_y, std::uint8_t mask) {
     s.screen.xor_pixel(screen_x, screen_y, mask);
 }
 
+// Text sprites are printed in the screen's first cells and taken from there.
+constexpr int kSpriteTextRow = 1, kSpriteTextColumn = 1;
+
 // Adds one, saturating, so that an argument at the top of the int range cannot overflow.
 int plus_one(int v) { return v == std::numeric_limits<int>::max() ? v : v + 1; }
 
@@ -44,7 +47,7 @@ void keep_printed_cells(Block& b, int characters) {
 }
 
 Block make_text_sprite(State& s, std::string_view text, std::uint8_t colour, int bottom_row) {
-    s.painter.print_at(1, 1, text, colour);
+    s.painter.print_at(kSpriteTextRow, kSpriteTextColumn, text, colour);
     Block b = s.painter.get_block({0, 1, 15, bottom_row});
     keep_printed_cells(b, static_cast<int>(text.size()));
     return b;
@@ -118,7 +121,7 @@ void make_letter_sprites(State& s) {
     constexpr std::array<std::string_view, 4> kLabels{".5", "1 ", "2 ", "5 "};
     for (std::size_t k = 0; k < kLabels.size(); ++k)
         sp.q_labels[k] = make_text_sprite(s, kLabels[k], kDarkGrey, 30);
-    s.painter.print_at(1, 1, "  ");
+    s.painter.print_at(kSpriteTextRow, kSpriteTextColumn, "  ");
 }
 
 void make_dot_sprites(State& s) {

@@ -17,6 +17,18 @@ namespace {
 constexpr int kCursorLine = 9;  // readout_row of the start/cursor line, text row 21
 constexpr int kMarkerColumn = 80;
 constexpr int kExclusionColumn = 78;
+constexpr int kKeyLegendColumn = 73;
+
+// The questions of the element editor: a field after a blank cell, and the key of a
+// one-key question echoed after its text.
+constexpr int kEditFieldColumn = 63;
+constexpr int kTypeEchoColumn = 80, kConnectionEchoColumn = 77;
+constexpr int kLineConnectionColumn = 62, kLineConnectionKeyColumn = 78;
+
+// The "U" box's two rows and the columns of its values.
+constexpr int kParameterHeadingRow = 22, kParameterRow = 23;
+constexpr int kParameterTypeColumn = 2, kParameterValueColumn = 5, kParameterLossColumn = 16,
+              kParameterVelocityColumn = 27, kParameterReactanceColumn = 38;
 
 constexpr std::array<const char*, 8> kKeyLegend{" A-Z", " S-X", " D-C", " F-V",
                                                 " G-B", " H-N", " J-M", " K-,"};
@@ -28,7 +40,7 @@ void print_at(State& s, int row, int column, const std::string& text) {
     s.painter.print_at(row, column, text, kWhite);
 }
 
-int text_row_of(int readout_row) { return readout_row + 12; }
+int text_row_of(int readout_row) { return kTableHeaderRow + readout_row; }
 
 bool is_element_line(const State& s, int row) {
     return row >= 1 && row <= s.net.element_count && row <= kMaxElements;
@@ -36,10 +48,10 @@ bool is_element_line(const State& s, int row) {
 
 // The field at row 23, column 63, under a caption at row 22 and a blank at column 62.
 void ask_field(State& s, const std::string& caption) {
-    s.painter.locate(22, 60);
+    s.painter.locate(kMessageCaptionRow, kMessageColumn);
     s.painter.print(caption);
-    print_at(s, 23, 62, " ");
-    read_number_field(s, 23, 63);
+    print_at(s, kMessageFieldRow, kEditFieldColumn - 1, " ");
+    read_number_field(s, kMessageFieldRow, kEditFieldColumn);
 }
 
 struct LineParameters {
@@ -73,9 +85,9 @@ LineParameters ask_line_parameters(State& s) {
     p.loss_db_per_m = s.entry.field_value;  // an empty field reads as 0
     for (;;) {
         line_connection_legend(s);
-        print_at(s, 23, 62, "Conn.(0 1 2 3 4)  ");
+        print_at(s, kMessageFieldRow, kLineConnectionColumn, "Conn.(0 1 2 3 4)  ");
         const std::string key = wait_for_key(s);
-        print_at(s, 23, 78, key);
+        print_at(s, kMessageFieldRow, kLineConnectionKeyColumn, key);
         s.platform.wait_seconds(1);
         if (key.size() == 1 && key[0] >= '0' && key[0] <= '4') {
             p.conn = static_cast<Connection>(key[0]);
@@ -95,9 +107,11 @@ void finish_edit(State& s) {
 }  // namespace
 
 void draw_key_legend(State& s) {
-    for (int i = 0; i < kMaxElements; ++i) print_at(s, text_row_of(i + 1), 73, kKeyLegend[i]);
-    s.painter.print_at(21, 60, std::string("start\xAA    cursor\xC4"), kYellow);
-    print_at(s, 21, kMarkerColumn, "*");
+    for (int i = 0; i < kMaxElements; ++i)
+        print_at(s, text_row_of(i + 1), kKeyLegendColumn, kKeyLegend[i]);
+    s.painter.print_at(text_row_of(kCursorLine), kTableColumn,
+                       std::string("start\xAA    cursor\xC4"), kYellow);
+    print_at(s, text_row_of(kCursorLine), kMarkerColumn, "*");
     s.net.readout_row = kCursorLine;
 }
 
@@ -152,8 +166,9 @@ void edit_element(State& s) {
 
     const TextTable& t = s.texts();
     clear_message_area(s);
-    s.painter.locate(22, 60);
-    const std::string type_key = ask_one_key(s, "Comp.type(Z-L-C-T-M)", Point{80, 22});
+    s.painter.locate(kMessageCaptionRow, kMessageColumn);
+    const std::string type_key =
+        ask_one_key(s, "Comp.type(Z-L-C-T-M)", Point{kTypeEchoColumn, kMessageCaptionRow});
     const ElementType type =
         type_key.size() == 1 ? static_cast<ElementType>(type_key[0]) : ElementType::none;
     if (!is_named(type)) {
@@ -166,7 +181,7 @@ void edit_element(State& s) {
     ask_field(s, t.txt_value_caption);
     if (s.entry.field_text.empty()) {
         clear_message_area(s);
-        print_at(s, 23, 62, std::string(19, ' '));
+        print_at(s, kMessageFieldRow, kEditFieldColumn - 1, std::string(kMessageWidth, ' '));
         finish_edit(s);
         return;
     }
@@ -191,8 +206,9 @@ void edit_element(State& s) {
             reactance = s.entry.field_value;  // an empty field means X = 0
             clear_message_area(s);
         }
-        s.painter.locate(22, 60);
-        const std::string key = ask_one_key(s, "Conn. (Ser.-Para)", Point{77, 22});
+        s.painter.locate(kMessageCaptionRow, kMessageColumn);
+        const std::string key =
+            ask_one_key(s, "Conn. (Ser.-Para)", Point{kConnectionEchoColumn, kMessageCaptionRow});
         if (key == "S" || key == "P") {
             conn = static_cast<Connection>(key[0]);
             clear_message_area(s);
@@ -260,16 +276,16 @@ void show_element_parameters(State& s) {
         s.entry.element_parameter_box = s.painter.get_block(kParameterBox);
         s.painter.box(kParameterBox, kYellow);
     }
-    print_at(s, 22, 2,
+    print_at(s, kParameterHeadingRow, kParameterTypeColumn,
              "elem   val" + std::string(8, ' ') + "\xE0" + std::string(10, ' ') + "v" +
                  std::string(8, ' ') + "Zt/X");
-    print_at(s, 23, 2, std::string(" ") + code(e.type));
-    print_at(s, 23, 5, parameter_text(e.value));
+    print_at(s, kParameterRow, kParameterTypeColumn, std::string(" ") + code(e.type));
+    print_at(s, kParameterRow, kParameterValueColumn, parameter_text(e.value));
     if (e.type == ElementType::line || e.type == ElementType::z)
-        print_at(s, 23, 38, parameter_text(e.x_or_zline));
+        print_at(s, kParameterRow, kParameterReactanceColumn, parameter_text(e.x_or_zline));
     if (e.type == ElementType::line) {
-        print_at(s, 23, 16, parameter_text(e.loss_db_per_m));
-        print_at(s, 23, 27, parameter_text(e.velocity_factor));
+        print_at(s, kParameterRow, kParameterLossColumn, parameter_text(e.loss_db_per_m));
+        print_at(s, kParameterRow, kParameterVelocityColumn, parameter_text(e.velocity_factor));
     }
     wait_for_key(s);
     Painter::Guard guard(s.painter);

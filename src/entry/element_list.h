@@ -6,6 +6,11 @@ namespace kalvero {
 
 struct State;
 
+// The element table beside the chart: its header on row 12 from column 60, a line for each
+// element below it, and the start/cursor line on row 21.
+inline constexpr int kTableHeaderRow = 12;
+inline constexpr int kTableColumn = 60;
+
 void draw_key_legend(State& s);
 // Shows element `slot`'s line of the table, with the field `which` in the value column.
 void show_element_line(State& s, int slot, ElementField which);

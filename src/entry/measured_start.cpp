@@ -14,7 +14,6 @@
 namespace kalvero {
 namespace {
 
-constexpr int kCaptionRow = 22, kFieldRow = 23, kNoticeRow = 24, kAreaColumn = 60;
 constexpr int kAreaWidth = 21;    // columns 60 to 80
 constexpr int kFieldWidth = 20;   // columns 60 to 79
 constexpr int kNoticeWidth = 20;  // row 24 from column 60
@@ -88,7 +87,7 @@ constexpr MeasuredTexts kItalian{
 const MeasuredTexts& texts(const State& s) { return s.language == 'E' ? kEnglish : kItalian; }
 
 void print_line(State& s, int row, std::string_view text, int width = kAreaWidth) {
-    s.painter.print_at(row, kAreaColumn, fitted(text, width), kWhite);
+    s.painter.print_at(row, kMessageColumn, fitted(text, width), kWhite);
 }
 
 // A frequency in MHz with at most six significant digits: "1", "14.2", "0.0025", "1e+06".
@@ -101,11 +100,11 @@ std::string short_mhz(double v) {
 void show_range_notice(State& s, rf::LoadRange range) {
     StartState& st = s.start;
     if (range == rf::LoadRange::inside) {
-        if (st.range_notice_shown) print_line(s, kNoticeRow, "", kNoticeWidth);
+        if (st.range_notice_shown) print_line(s, kMessageHintRow, "", kNoticeWidth);
         st.range_notice_shown = false;
         return;
     }
-    print_line(s, kNoticeRow, range == rf::LoadRange::below ? texts(s).below : texts(s).above,
+    print_line(s, kMessageHintRow, range == rf::LoadRange::below ? texts(s).below : texts(s).above,
                kNoticeWidth);
     st.range_notice_shown = true;
 }
@@ -157,8 +156,8 @@ void recompute_measured_start(State& s) {
 void show_measured_caption(State& s) {
     const rf::MeasuredLoad& load = s.start.start_load;
     if (load.points.empty()) return;
-    print_line(s, kCaptionRow, s.start.start_file);
-    print_line(s, kFieldRow,
+    print_line(s, kMessageCaptionRow, s.start.start_file);
+    print_line(s, kMessageFieldRow,
                "f " + short_mhz(load.points.front().freq_mhz) + "-" +
                    short_mhz(load.points.back().freq_mhz) + " MHz");
 }
@@ -169,16 +168,16 @@ void show_measured_fault(State& s, const MeasuredFileFault& fault) {
     clear_message_area(s);
     switch (fault.kind) {
         case MeasuredFileFault::Kind::not_found:
-            print_line(s, kCaptionRow, s.texts().txt_file_not_found);
+            print_line(s, kMessageCaptionRow, s.texts().txt_file_not_found);
             break;
         case MeasuredFileFault::Kind::too_large:
-            print_line(s, kCaptionRow, t.too_large);
+            print_line(s, kMessageCaptionRow, t.too_large);
             break;
         case MeasuredFileFault::Kind::refused: {
             const auto index = static_cast<std::size_t>(fault.error.fault);
-            print_line(s, kCaptionRow,
+            print_line(s, kMessageCaptionRow,
                        std::string(t.refused_at) + std::to_string(fault.error.line));
-            if (index < std::size(t.faults)) print_line(s, kFieldRow, t.faults[index]);
+            if (index < std::size(t.faults)) print_line(s, kMessageFieldRow, t.faults[index]);
             break;
         }
     }
@@ -187,7 +186,7 @@ void show_measured_fault(State& s, const MeasuredFileFault& fault) {
 void show_measured_file_lost(State& s, const MeasuredFileFault& fault) {
     s.platform.beep();
     const MeasuredTexts& t = texts(s);
-    print_line(s, kNoticeRow,
+    print_line(s, kMessageHintRow,
                fault.kind == MeasuredFileFault::Kind::not_found ? t.file_lost : t.file_refused,
                kNoticeWidth);
 }
@@ -196,11 +195,11 @@ void enter_measured_start(State& s) {
     save_message_area(s);
     clear_status_cell(s);
     clear_message_area(s);
-    print_line(s, kCaptionRow, texts(s).caption);
-    print_line(s, kNoticeRow, s.texts().txt_esc_prompt, kNoticeWidth);
+    print_line(s, kMessageCaptionRow, texts(s).caption);
+    print_line(s, kMessageHintRow, s.texts().txt_esc_prompt, kNoticeWidth);
     const std::optional<std::string> name =
-        read_text_field(s, kFieldRow, kAreaColumn, kFieldWidth, kMaxNameLength);
-    print_line(s, kNoticeRow, "", kNoticeWidth);
+        read_text_field(s, kMessageFieldRow, kMessageColumn, kFieldWidth, kMaxNameLength);
+    print_line(s, kMessageHintRow, "", kNoticeWidth);
     s.start.range_notice_shown = false;
     // Esc, or Enter on an empty field: nothing is asked for and nothing changes.
     if (!name || name->empty()) {

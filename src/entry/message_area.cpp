@@ -5,13 +5,15 @@
 #include <string>
 
 #include "common/numbers.h"
+#include "platform/api/keys.h"
 #include "state.h"
 
 namespace kalvero {
 namespace {
 
 constexpr char kBlock = '\xFE';  // a small filled square
-constexpr Rect kMessageBox{472, 294, 639, 322};
+// The message area is cleared two cells beyond its lines, to the screen's right edge.
+constexpr int kClearedWidth = 21;
 constexpr std::int64_t kConfirmPhaseMs = 500;  // one blink phase of the yes/no prompt
 
 // The field's cursor block: light red, then yellow, in two equal phases. Counted in polls
@@ -80,9 +82,9 @@ double read_number_field(State& s, int row, int column) {
         const std::string key = s.platform.poll_key();
         p.locate(row, cursor);
         blink.step();
-        if (key == "\r") break;
+        if (is_key(key, keys::kEnter)) break;
         if (key.empty()) continue;
-        if (key == "\b") {
+        if (is_key(key, keys::kBackspace)) {
             if (cursor > column) {
                 --cursor;
                 buffer.pop_back();
@@ -108,6 +110,40 @@ double read_number_field(State& s, int row, int column) {
     return e.field_value;
 }
 
+std::optional<double> ask_number(State& s, const NumberPrompt& prompt) {
+    Painter& p = s.painter;
+    const auto print_line = [&](int row, std::string_view text) {
+        if (prompt.colour) {
+            p.print_at(row, kMessageColumn, text, *prompt.colour);
+        } else {
+            p.print_at(row, kMessageColumn, text);
+        }
+    };
+    const std::string blank_line(kMessageWidth, ' ');
+    for (;;) {
+        if (prompt.clears_area) clear_message_area(s);
+        print_line(kMessageCaptionRow, prompt.caption);
+        print_line(kMessageFieldRow, blank_line);
+        print_line(kMessageFieldRow, prompt.label);
+        if (!prompt.hint.empty()) print_line(kMessageHintRow, prompt.hint);
+        const double v = read_number_field(s, kMessageFieldRow, prompt.field_column());
+        if (prompt.zero_cancels && v == 0.0) return std::nullopt;
+        if (v >= prompt.low && v <= prompt.high &&
+            (prompt.also_requires == nullptr || prompt.also_requires(v)))
+            return v;
+        switch (prompt.outside) {
+            case OutsideRange::ask_again:
+                break;
+            case OutsideRange::beep_and_ask_again:
+                s.platform.beep();
+                break;
+            case OutsideRange::clamp_with_beep:
+                s.platform.beep();
+                return std::clamp(v, prompt.low, prompt.high);
+        }
+    }
+}
+
 std::string fitted(std::string_view text, int width) {
     const auto w = static_cast<std::size_t>(std::max(width, 0));
     if (text.size() > w) text = text.substr(text.size() - w);
@@ -116,7 +152,6 @@ std::string fitted(std::string_view text, int width) {
 
 std::optional<std::string> read_text_field(State& s, int row, int column, int width,
                                            std::size_t max_length) {
-    constexpr char kEsc = 27;
     Painter& p = s.painter;
     std::string text;
     Blinker blink(s);
@@ -138,12 +173,12 @@ std::optional<std::string> read_text_field(State& s, int row, int column, int wi
             blink.step();
             continue;
         }
-        if (key == "\r") break;
-        if (key == std::string(1, kEsc)) {
+        if (is_key(key, keys::kEnter)) break;
+        if (is_key(key, keys::kEsc)) {
             p.print_at(row, column, std::string(static_cast<std::size_t>(width), ' '));
             return std::nullopt;
         }
-        if (key == "\b") {
+        if (is_key(key, keys::kBackspace)) {
             if (!text.empty()) text.pop_back();
         } else if (key.size() == 1 && key[0] >= ' ' && key[0] <= '~') {
             if (text.size() < max_length) text.push_back(key[0]);
@@ -166,10 +201,10 @@ std::string wait_for_key(State& s) {
 
 void clear_message_area(State& s) {
     Painter& p = s.painter;
-    const std::string blanks(21, ' ');
-    p.print_at(22, 60, blanks);
-    p.print_at(23, 60, blanks);
-    p.locate(22, 60);
+    const std::string blanks(kClearedWidth, ' ');
+    p.print_at(kMessageCaptionRow, kMessageColumn, blanks);
+    p.print_at(kMessageFieldRow, kMessageColumn, blanks);
+    p.locate(kMessageCaptionRow, kMessageColumn);
 }
 
 // Both work in screen pixels and hand the caller's viewport back: the chart's, for every
@@ -203,7 +238,7 @@ std::string confirm_prompt(State& s) {
     Painter& p = s.painter;
     save_message_area(s);
     clear_message_area(s);
-    p.print_at(22, 60, s.texts().txt_confirm_prompt);
+    p.print_at(kMessageCaptionRow, kMessageColumn, s.texts().txt_confirm_prompt);
     const std::string blink_line = std::string(8, ' ') + kBlock + std::string(9, ' ');
     std::string key;
     // A phase is 1000 polls; where polls are paced by time (the window rests between idle
@@ -217,10 +252,10 @@ std::string confirm_prompt(State& s) {
         for (int poll = 0; poll < 1000 && key.empty(); ++poll) key = s.platform.poll_key();
     };
     for (int cycle = 0; cycle < 100 && key.empty(); ++cycle) {
-        p.print_at(23, 60, blink_line, kYellow);
+        p.print_at(kMessageFieldRow, kMessageColumn, blink_line, kYellow);
         wait_a_while();
         if (!key.empty()) break;
-        p.print_at(23, 60, blink_line, kLightRed);
+        p.print_at(kMessageFieldRow, kMessageColumn, blink_line, kLightRed);
         wait_a_while();
     }
     restore_message_area(s);
@@ -230,15 +265,15 @@ std::string confirm_prompt(State& s) {
 void show_buffer_full(State& s) {
     Painter& p = s.painter;
     s.platform.beep();
-    p.print_at(23, 60, s.texts().txt_buffer_full, kLightRed);
+    p.print_at(kMessageFieldRow, kMessageColumn, s.texts().txt_buffer_full, kLightRed);
     s.platform.wait_seconds(2);
 }
 
-void clear_status_cell(State& s) { s.painter.print_at(25, 60, " "); }
+void clear_status_cell(State& s) { s.painter.print_at(kStatusRow, kStatusCellColumn, " "); }
 
 void show_notice(State& s, Notice kind, std::string_view caption,
                  std::initializer_list<std::string_view> lines) {
-    constexpr std::size_t kWidth = 19;
+    constexpr auto kWidth = static_cast<std::size_t>(kMessageWidth);
     const auto padded = [](std::string_view text) {
         std::string line(text.substr(0, kWidth));
         line.resize(kWidth, ' ');
@@ -246,13 +281,14 @@ void show_notice(State& s, Notice kind, std::string_view caption,
     };
     if (kind == Notice::failed) s.platform.beep();
     Painter& p = s.painter;
-    p.print_at(22, 60, padded(caption), kind == Notice::failed ? kLightRed : kWhite);
-    int row = 23;
+    p.print_at(kMessageCaptionRow, kMessageColumn, padded(caption),
+               kind == Notice::failed ? kLightRed : kWhite);
+    int row = kMessageFieldRow;
     for (const std::string_view line : lines) {
-        if (row > 24) break;
-        p.print_at(row++, 60, padded(line), kWhite);
+        if (row > kMessageHintRow) break;
+        p.print_at(row++, kMessageColumn, padded(line), kWhite);
     }
-    for (; row <= 24; ++row) p.print_at(row, 60, padded(""), kWhite);
+    for (; row <= kMessageHintRow; ++row) p.print_at(row, kMessageColumn, padded(""), kWhite);
 }
 
 }  // namespace kalvero

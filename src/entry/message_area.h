@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,58 @@
 namespace kalvero {
 
 struct State;
+
+// The message area at the bottom right of the screen: three text rows from column 60, each
+// line of a prompt or a notice 19 cells wide; on the screen, the box of pixels below.
+inline constexpr int kMessageCaptionRow = 22;  // a prompt's caption, a notice's first line
+inline constexpr int kMessageFieldRow = 23;    // a prompt's label and its field
+inline constexpr int kMessageHintRow = 24;     // "press <ESC> to quit", a notice's last line
+inline constexpr int kMessageColumn = 60;
+inline constexpr int kMessageWidth = 19;
+inline constexpr Rect kMessageBox{472, 294, 639, 322};
+
+// The status line below it, on the screen's last row from column 61; column 60 of that row
+// is a cell of its own that a command may leave a mark in.
+inline constexpr int kStatusRow = 25;
+inline constexpr int kStatusLineColumn = 61;
+inline constexpr int kStatusCellColumn = 60;
+
+// What a number outside a prompt's range does.
+enum class OutsideRange {
+    ask_again,           // the whole prompt comes again, silently
+    beep_and_ask_again,  // a beep, then the whole prompt again
+    clamp_with_beep,     // a beep, and the nearer end of the range is taken
+};
+
+// A number asked for in the message area. The caption goes on the caption row; the field row
+// is blanked, the label printed at its start, and the number is typed right after the label.
+struct NumberPrompt {
+    std::string_view caption;
+    std::string_view label;
+    // Caption, blanks and label in this colour; without one, in the painter's drawing colour.
+    std::optional<std::uint8_t> colour = std::nullopt;
+    // A line printed on the hint row with the prompt (none when empty).
+    std::string_view hint = {};
+    // The area is cleared before the caption, each time the prompt is shown; a prompt of a
+    // series leaves that to the command, which clears once before the first.
+    bool clears_area = false;
+    // The range rule: low to high, both ends included, and `also_requires` when it is given.
+    double low = -std::numeric_limits<double>::infinity();
+    double high = std::numeric_limits<double>::infinity();
+    bool (*also_requires)(double) = nullptr;
+    OutsideRange outside = OutsideRange::ask_again;
+    // What cancels: 0, or an empty field, ends the prompt before the range rule is looked at.
+    bool zero_cancels = false;
+
+    // The first column of the field.
+    [[nodiscard]] constexpr int field_column() const {
+        return kMessageColumn + static_cast<int>(label.size());
+    }
+};
+
+// Shows the prompt and reads its number by the rules above: the number taken, or nullopt when
+// the prompt was cancelled. entry.field_text holds the text typed for the number taken.
+std::optional<double> ask_number(State& s, const NumberPrompt& prompt);
 
 // The numeric line editor at (row, column) up to entry.field_end_column. Blocks until
 // Enter; sets entry.field_text and entry.field_value and returns the value.

@@ -18,6 +18,7 @@ namespace kalvero {
 namespace {
 
 constexpr double kMagnitudeLimit = 10.0;  // |r| from 0 up to, not including, 10
+constexpr int kStartFieldColumn = 64;     // after a label of four characters, "|r|="
 
 void print_at(State& s, int row, int column, const std::string& text) {
     s.painter.print_at(row, column, text, kWhite);
@@ -92,15 +93,15 @@ void store_start(State& s, Complex gamma, double x, double y) {
 Complex reflection_entry(State& s) {
     StartState& st = s.start;
     clear_message_area(s);
-    s.painter.locate(22, 60);
+    s.painter.locate(kMessageCaptionRow, kMessageColumn);
     s.painter.print(s.texts().txt_reflection_caption);
     s.platform.wait_seconds(1);
     for (;;) {
         clear_message_area(s);
-        print_at(s, 22, 60, "|r|=");
-        st.start_magnitude = read_number_field(s, 22, 64);
-        print_at(s, 23, 60, "phi=");
-        st.start_phase_deg = read_number_field(s, 23, 64);
+        print_at(s, kMessageCaptionRow, kMessageColumn, "|r|=");
+        st.start_magnitude = read_number_field(s, kMessageCaptionRow, kStartFieldColumn);
+        print_at(s, kMessageFieldRow, kMessageColumn, "phi=");
+        st.start_phase_deg = read_number_field(s, kMessageFieldRow, kStartFieldColumn);
         // A phase too large to be a number would make the point NaN: asked again likewise.
         if (st.start_magnitude >= 0.0 && st.start_magnitude < kMagnitudeLimit &&
             std::isfinite(st.start_phase_deg))
@@ -109,8 +110,10 @@ Complex reflection_entry(State& s) {
     }
     st.start_shown_mag = nudge_for_display(st.start_magnitude);
     st.start_shown_phase = nudge_for_display(st.start_phase_deg);
-    print_at(s, 22, 60, "|r|= " + format_picture(st.start_shown_mag, "+#.####^^^^"));
-    print_at(s, 23, 60, "phi= " + format_picture(st.start_shown_phase, "+###.##"));
+    print_at(s, kMessageCaptionRow, kMessageColumn,
+             "|r|= " + format_picture(st.start_shown_mag, "+#.####^^^^"));
+    print_at(s, kMessageFieldRow, kMessageColumn,
+             "phi= " + format_picture(st.start_shown_phase, "+###.##"));
     const double a = st.start_phase_deg / kDegreesPerRadian;
     return {st.start_magnitude * std::cos(a), st.start_magnitude * std::sin(a)};
 }
@@ -125,11 +128,11 @@ Complex two_value_entry(State& s, char kind) {
     char unit = 0;
     for (;;) {
         clear_message_area(s);
-        print_at(s, 22, 60, std::string("  ") + first + "=");
-        st.start_entry_1 = read_number_field(s, 22, 64);
-        print_at(s, 23, 60, unit_question);
+        print_at(s, kMessageCaptionRow, kMessageColumn, std::string("  ") + first + "=");
+        st.start_entry_1 = read_number_field(s, kMessageCaptionRow, kStartFieldColumn);
+        print_at(s, kMessageFieldRow, kMessageColumn, unit_question);
         const std::string key = wait_for_key(s);
-        print_at(s, 23, 60, std::string(20, ' '));
+        print_at(s, kMessageFieldRow, kMessageColumn, std::string(20, ' '));
         if (key.size() == 1 && (key[0] == plain_unit || key[0] == 'C' || key[0] == 'L')) {
             unit = key[0];
             break;
@@ -145,14 +148,14 @@ Complex two_value_entry(State& s, char kind) {
     else
         s.net.start_mode =
             admittance ? StartMode::parallel_inductance : StartMode::series_inductance;
-    print_at(s, 23, 60, std::string("  ") + unit + "=");
-    st.start_entry_2 = read_number_field(s, 23, 64);
+    print_at(s, kMessageFieldRow, kMessageColumn, std::string("  ") + unit + "=");
+    st.start_entry_2 = read_number_field(s, kMessageFieldRow, kStartFieldColumn);
 
     st.start_shown_1 = nudge_for_display(st.start_entry_1);
     st.start_shown_2 = nudge_for_display(st.start_entry_2);
-    print_at(s, 22, 60,
+    print_at(s, kMessageCaptionRow, kMessageColumn,
              std::string("  ") + first + "= " + format_picture(st.start_shown_1, "+#.####^^^^"));
-    print_at(s, 23, 60,
+    print_at(s, kMessageFieldRow, kMessageColumn,
              std::string("  ") + unit + "= " + format_picture(st.start_shown_2, "+#.####^^^^"));
     return gamma_of_start_entries(s, admittance);
 }
@@ -167,10 +170,10 @@ void enter_start_impedance(State& s) {
     for (;;) {
         clear_status_cell(s);
         clear_message_area(s);
-        s.painter.locate(22, 60);
+        s.painter.locate(kMessageCaptionRow, kMessageColumn);
         s.painter.print(s.texts().txt_start_kind_prompt);
         const std::string key = wait_for_key(s);
-        print_at(s, 23, 60, "     ->" + key);
+        print_at(s, kMessageFieldRow, kMessageColumn, "     ->" + key);
         s.platform.wait_seconds(1);
         if (key == "C" || key == "I" || key == "A") {
             kind = key[0];
@@ -225,8 +228,10 @@ void set_start_at_cursor(State& s) {
     st.start_magnitude = s.readouts.gamma_mag;
     st.start_phase_deg = s.readouts.phi_deg;
     clear_message_area(s);
-    print_at(s, 22, 60, "|r|= " + format_picture(st.start_magnitude, "+#.######^^^^"));
-    print_at(s, 23, 60, "phi= " + format_picture(st.start_phase_deg, "+###.####"));
+    print_at(s, kMessageCaptionRow, kMessageColumn,
+             "|r|= " + format_picture(st.start_magnitude, "+#.######^^^^"));
+    print_at(s, kMessageFieldRow, kMessageColumn,
+             "phi= " + format_picture(st.start_phase_deg, "+###.####"));
     st.start_shown_mag = st.start_magnitude;
     st.start_shown_phase = st.start_phase_deg;
     s.net.start_mode = StartMode::reflection;

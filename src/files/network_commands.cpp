@@ -27,7 +27,6 @@ constexpr double kFirstFileNumber = 1.0;
 constexpr double kLastFileNumber = 999999.0;
 constexpr int kNoticeSeconds = 3;
 constexpr std::string_view kFileExtension = ".kvz";
-constexpr Rect kMessageBox{472, 294, 639, 322};
 
 // The input field's end column while a file prompt runs; put back by `restore`, or on the
 // way out whatever ends the command.
@@ -51,15 +50,15 @@ class FileFieldEnd {
 // or an empty field. The message box is saved first; the caller puts it back.
 std::optional<std::string> ask_file_name(State& s, const std::string& caption) {
     save_message_area(s);
-    for (;;) {
-        clear_message_area(s);
-        s.painter.print_at(22, 60, caption, kWhite);
-        s.painter.print_at(23, 60, std::string(19, ' '), kWhite);
-        s.painter.print_at(23, 60, "N=", kWhite);
-        const double number = read_number_field(s, 23, 62);
-        if (number == 0.0) return std::nullopt;
-        if (number >= kFirstFileNumber && number <= kLastFileNumber) break;
-    }
+    const std::optional<double> number = ask_number(s, {.caption = caption,
+                                                        .label = "N=",
+                                                        .colour = kWhite,
+                                                        .clears_area = true,
+                                                        .low = kFirstFileNumber,
+                                                        .high = kLastFileNumber,
+                                                        .outside = OutsideRange::ask_again,
+                                                        .zero_cancels = true});
+    if (!number) return std::nullopt;
     // The text as typed: 7 and 007 are two files, and so are 1E3 and 1000.
     return s.config.network_directory + s.entry.field_text + std::string(kFileExtension);
 }
@@ -67,7 +66,7 @@ std::optional<std::string> ask_file_name(State& s, const std::string& caption) {
 // A notice in the message area for the time a user needs to read it, with a beep.
 void show_file_notice(State& s, const std::string& text) {
     s.platform.beep();
-    s.painter.print_at(22, 60, text, kWhite);
+    s.painter.print_at(kMessageCaptionRow, kMessageColumn, text, kWhite);
     s.platform.wait_seconds(kNoticeSeconds);
 }
 
@@ -83,8 +82,8 @@ void rebuild_empty_screen(State& s) {
     s.chart.cursor_x = kCursorHome.x;
     s.chart.cursor_y = kCursorHome.y;
     reset_chart_screen(s);
-    s.painter.print_at(12, 60, s.texts().txt_table_header, kYellow);
-    s.painter.print_at(25, 61, s.texts().txt_status_line, kYellow);
+    s.painter.print_at(kTableHeaderRow, kTableColumn, s.texts().txt_table_header, kYellow);
+    s.painter.print_at(kStatusRow, kStatusLineColumn, s.texts().txt_status_line, kYellow);
     s.painter.set_colour(kWhite);
     draw_key_legend(s);
     update_cursor_readout(s);
@@ -102,7 +101,8 @@ void draw_loaded_start_marker(State& s) {
 }
 
 void show_reference_values(State& s) {
-    s.painter.print_at(1, 60, format_picture(s.net.z0_ohm, "#######.####") + " Ohm", kWhite);
+    s.painter.print_at(kZ0Row, kReferenceColumn,
+                       format_picture(s.net.z0_ohm, "#######.####") + " Ohm", kWhite);
     show_fo(s);
 }
 
@@ -117,16 +117,19 @@ void show_start_caption(State& s) {
     const StartState& st = s.start;
     Painter& p = s.painter;
     if (s.net.start_mode == StartMode::reflection) {
-        p.print_at(22, 60, "|r|= " + format_picture(st.start_shown_mag, "+#.####^^^^"), kWhite);
-        p.print_at(23, 60, "phi= " + format_picture(st.start_shown_phase, "+###.##"), kWhite);
+        p.print_at(kMessageCaptionRow, kMessageColumn,
+                   "|r|= " + format_picture(st.start_shown_mag, "+#.####^^^^"), kWhite);
+        p.print_at(kMessageFieldRow, kMessageColumn,
+                   "phi= " + format_picture(st.start_shown_phase, "+###.##"), kWhite);
         return;
     }
     if (st.start_kind != 'I' && st.start_kind != 'A') return;
     const std::string first = st.start_kind == 'I' ? "  R= " : "  G= ";
     const std::string unit = st.start_unit == 0 ? std::string() : std::string(1, st.start_unit);
-    p.print_at(22, 60, first + format_picture(st.start_shown_1, "+#.####^^^^"), kWhite);
-    p.print_at(23, 60, "  " + unit + "= " + format_picture(st.start_shown_2, "+#.####^^^^"),
-               kWhite);
+    p.print_at(kMessageCaptionRow, kMessageColumn,
+               first + format_picture(st.start_shown_1, "+#.####^^^^"), kWhite);
+    p.print_at(kMessageFieldRow, kMessageColumn,
+               "  " + unit + "= " + format_picture(st.start_shown_2, "+#.####^^^^"), kWhite);
 }
 
 // A start saved from a Touchstone file (a fixed R + jX, and line 128 naming the file)

@@ -30,6 +30,7 @@
 #include "network/tuning.h"
 #include "output/hardcopy.h"
 #include "output/schematic.h"
+#include "platform/api/keys.h"
 #include "platform/api/output_result.h"
 #include "state.h"
 
@@ -37,9 +38,12 @@ namespace kalvero {
 
 namespace {
 
-constexpr char kCtrlE = 5, kCtrlG = 7, kCtrlP = 16, kCtrlR = 18, kCtrlS = 19, kCtrlT = 20,
-               kCtrlW = 23;
-constexpr char kCtrlK = 11;
+constexpr char kCtrlE = keys::ctrl('E'), kCtrlG = keys::ctrl('G'), kCtrlP = keys::ctrl('P'),
+               kCtrlR = keys::ctrl('R'), kCtrlS = keys::ctrl('S'), kCtrlT = keys::ctrl('T'),
+               kCtrlW = keys::ctrl('W'), kCtrlK = keys::ctrl('K');
+
+// "Please wait" and "press a key" under the help screen at start-up.
+constexpr int kStartupNoticeRow = 24, kStartupNoticeColumn = 2;
 
 // A failing step is abandoned and the program goes on with the next one. Expected
 // conditions (missing files, bad numbers) are handled as values inside the steps; this
@@ -289,14 +293,16 @@ void start_up(State& s) {
         s.painter.use_chart_viewport();
     });
     step(s, [&] { show_help_screen(s); });
-    step(s, [&] { s.painter.print_at(24, 2, s.texts().txt_please_wait); });
+    step(s, [&] {
+        s.painter.print_at(kStartupNoticeRow, kStartupNoticeColumn, s.texts().txt_please_wait);
+    });
     step(s, [&] {
         s.chart.picture.layer_lengths = kDefaultLayerLengths;
         load_chart_picture(s);
     });
     step(s, [&] {
         s.platform.beep();
-        s.painter.print_at(24, 2, s.texts().txt_press_key);
+        s.painter.print_at(kStartupNoticeRow, kStartupNoticeColumn, s.texts().txt_press_key);
         wait_for_key(s);
     });
     start_new_network(s);
@@ -313,7 +319,9 @@ void start_new_network(State& s) {
         enter_z0(s);
         enter_fo(s);
     });
-    step(s, [&] { s.painter.print_at(12, 60, s.texts().txt_table_header, kYellow); });
+    step(s, [&] {
+        s.painter.print_at(kTableHeaderRow, kTableColumn, s.texts().txt_table_header, kYellow);
+    });
     step(s, [&] { draw_key_legend(s); });
     step(s, [&] { make_dot_sprites(s); });
     step(s, [&] { toggle_layer(s, 0); });
@@ -323,7 +331,9 @@ void start_new_network(State& s) {
         show_cursor(s);
     });
     step(s, [&] { s.frame.function_keys_bound = true; });
-    step(s, [&] { s.painter.print_at(25, 61, s.texts().txt_status_line, kYellow); });
+    step(s, [&] {
+        s.painter.print_at(kStatusRow, kStatusLineColumn, s.texts().txt_status_line, kYellow);
+    });
     step(s, [&] {
         s.analysis.autotune.excluded.fill(false);
         s.analysis.autotune.excluded_count = 0;

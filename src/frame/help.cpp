@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kTitleRow = 2;
 constexpr int kTitleColumn = 16;
+constexpr int kExitPromptRow = 24, kExitPromptColumn = 15;
 constexpr std::string_view kTitle = "KALVERO";
 // The key lines use colour index 7, which the help screen turns bright white.
 constexpr std::uint8_t kKeyLineIndex = kLightGrey;
@@ -116,7 +117,7 @@ void show_help_screen(State& s) {
 void help_command(State& s) {
     save_chart_area(s);
     show_help_screen(s);
-    s.painter.print_at(24, 15, s.texts().txt_exit_prompt);
+    s.painter.print_at(kExitPromptRow, kExitPromptColumn, s.texts().txt_exit_prompt);
     wait_for_key(s);
     restore_chart_area(s);
     s.painter.use_chart_viewport();

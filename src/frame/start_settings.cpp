@@ -8,6 +8,13 @@
 #include "state.h"
 
 namespace kalvero {
+namespace {
+
+// The language menu: the program's name at the top, the question in the middle.
+constexpr int kNameRow = 1, kNameColumn = 21;
+constexpr int kLanguageRow = 15, kLanguageColumn = 14;
+
+}  // namespace
 
 void read_configuration(State& s) {
     read_configuration_file(s.config);
@@ -21,8 +28,9 @@ void settle_language(State& s) {
         chosen = lang[0];
     } else {
         Painter& p = s.painter;
-        p.print_at(1, 21, "KALVERO", kWhite);
-        p.print_at(15, 14, "Language/Linguaggio   I=Italiano E=English", kWhite);
+        p.print_at(kNameRow, kNameColumn, "KALVERO", kWhite);
+        p.print_at(kLanguageRow, kLanguageColumn, "Language/Linguaggio   I=Italiano E=English",
+                   kWhite);
         while (chosen == 0) {
             const std::string key = s.platform.poll_key();
             if (key == "i" || key == "I" || key == "e" || key == "E") chosen = key[0];

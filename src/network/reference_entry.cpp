@@ -17,8 +17,8 @@ namespace kalvero {
 
 namespace {
 
-constexpr int kZ0Row = 1, kZ0LabelColumn = 65, kZ0FieldColumn = 68, kZ0BlankWidth = 14;
-constexpr int kFoRow = 2, kFoLabelColumn = 60, kFoFieldColumn = 68, kFoBlankWidth = 19;
+constexpr int kZ0LabelColumn = 65, kZ0FieldColumn = 68, kZ0BlankWidth = 14;
+constexpr int kFoFieldColumn = 68, kFoBlankWidth = 19;
 
 // Neither 0 (nothing typed) nor a value the arithmetic cannot use (an overflowing entry).
 [[nodiscard]] bool usable(double v) { return v != 0.0 && std::isfinite(v); }
@@ -31,8 +31,8 @@ void recompute_any_elements(State& s) {
 // Steps 1 to 3 of the fo entry: caption and field on row 2.
 void ask_fo(State& s) {
     clear_status_cell(s);
-    s.painter.print_at(kFoRow, kFoLabelColumn, std::string(kFoBlankWidth, ' '));
-    s.painter.print_at(kFoRow, kFoLabelColumn, "f0(MHz)=");
+    s.painter.print_at(kFoRow, kReferenceColumn, std::string(kFoBlankWidth, ' '));
+    s.painter.print_at(kFoRow, kReferenceColumn, "f0(MHz)=");
     s.net.fo_mhz = read_number_field(s, kFoRow, kFoFieldColumn);
 }
 
@@ -72,7 +72,7 @@ void refresh_after_fo_change(State& s) {
 }
 
 void show_fo(State& s) {
-    s.painter.print_at(kFoRow, kFoLabelColumn,
+    s.painter.print_at(kFoRow, kReferenceColumn,
                        format_picture(s.net.fo_mhz, "#######.####") + " MHz", kWhite);
 }
 

@@ -1,7 +1,6 @@
 #include "network/standard_value_command.h"
 
 #include <optional>
-#include <string>
 
 #include "entry/element_list.h"
 #include "entry/message_area.h"
@@ -12,21 +11,18 @@
 namespace kalvero {
 namespace {
 
-constexpr int kCaptionRow = 22, kFieldRow = 23, kAreaColumn = 60;
-constexpr int kFieldColumn = 62;
+bool names_a_series(double count) { return rf::value_series(count).has_value(); }
 
 // The series typed; nullopt for 0 or an empty field. Any other number asks again.
 std::optional<rf::ValueSeries> ask_series(State& s) {
-    const TextTable& text = s.texts();
-    for (;;) {
-        clear_message_area(s);
-        s.painter.print_at(kCaptionRow, kAreaColumn, text.txt_series_caption);
-        s.painter.print_at(kFieldRow, kAreaColumn, std::string(19, ' '));
-        s.painter.print_at(kFieldRow, kAreaColumn, "E=");
-        const double v = read_number_field(s, kFieldRow, kFieldColumn);
-        if (v == 0.0) return std::nullopt;
-        if (const std::optional<rf::ValueSeries> series = rf::value_series(v)) return series;
-    }
+    const std::optional<double> typed = ask_number(s, {.caption = s.texts().txt_series_caption,
+                                                       .label = "E=",
+                                                       .clears_area = true,
+                                                       .also_requires = names_a_series,
+                                                       .outside = OutsideRange::ask_again,
+                                                       .zero_cancels = true});
+    if (!typed) return std::nullopt;
+    return rf::value_series(*typed);
 }
 
 // The values a part of a series stands for: the inductance, the capacitance, the resistance.

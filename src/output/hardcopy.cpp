@@ -85,8 +85,8 @@ void print_table_number(PrinterStream& out, double v) {
 
 // One question of the menu: the caption, the arrow below it, the key echoed after the arrow.
 std::string ask_printer_question(State& s, std::string_view caption) {
-    s.painter.print_at(22, 60, caption);
-    s.painter.locate(23, 60);
+    s.painter.print_at(kMessageCaptionRow, kMessageColumn, caption);
+    s.painter.locate(kMessageFieldRow, kMessageColumn);
     return ask_one_key(s, kAnswerArrow);
 }
 
@@ -96,8 +96,8 @@ void end_print_job(State& s) {
     save_message_area(s);
     clear_message_area(s);
     s.platform.beep();
-    s.painter.print_at(23, 60, s.language == 'E' ? kLostJob.english : kLostJob.italian,
-                       kFailureColour);
+    s.painter.print_at(kMessageFieldRow, kMessageColumn,
+                       s.language == 'E' ? kLostJob.english : kLostJob.italian, kFailureColour);
     s.platform.wait_seconds(2);
     restore_message_area(s);
 }

@@ -22,6 +22,8 @@ constexpr Rect kSavedBand{0, 117, 470, 232};
 constexpr Rect kClearedRect{7, 117, 463, 232};
 constexpr Rect kSchematicBox{8, 118, 462, 231};
 constexpr int kCellY = 129;
+// The connection numbers under the five symbols of the line-connection legend.
+constexpr int kLegendNumbersRow = 16, kLegendNumbersColumn = 7;
 
 constexpr std::array<Segment, 2> kEmptyCell{{{0, 10, 54, 10}, {0, 80, 54, 80}}};
 constexpr std::array<Segment, 7> kSeriesZ{{{0, 10, 7, 10},
@@ -185,7 +187,8 @@ void line_connection_legend(State& s) {
         Connection::cascade, Connection::open_series_stub, Connection::shorted_series_stub,
         Connection::open_parallel_stub, Connection::shorted_parallel_stub};
     for (int c = 0; c < 5; ++c) draw_line_symbol(s, {20 + 92 * c, kCellY}, kLegend[c]);
-    s.painter.print_at(16, 7, "0          1           2           3          4", kSymbolColour);
+    s.painter.print_at(kLegendNumbersRow, kLegendNumbersColumn,
+                       "0          1           2           3          4", kSymbolColour);
 }
 
 void close_line_connection_legend(State& s) {

@@ -22,6 +22,7 @@
 
 #include "files/network_file.h"
 #include "frame/frame.h"
+#include "platform/api/keys.h"
 #include "platform/api/platform.h"
 #include "state.h"
 #include "support/invariants.h"
@@ -42,8 +43,8 @@ struct Random {
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
 };
 
-constexpr char kEnter = 13, kEsc = 27, kBackspace = 8;
-constexpr char kCtrlP = 16, kCtrlR = 18, kCtrlS = 19, kCtrlT = 20;
+constexpr char kCtrlP = keys::ctrl('P'), kCtrlR = keys::ctrl('R'), kCtrlS = keys::ctrl('S'),
+               kCtrlT = keys::ctrl('T');
 
 // What the monkey types, by weight: numbers and Enter for the prompts, the element letters
 // and connections of the editor, tuning keys, every command key, answers and restarts.
@@ -51,7 +52,8 @@ struct KeyGroup {
     int weight;
     std::string_view keys;  // one key is picked from the group
 };
-constexpr char kControlKeys[] = {kCtrlP, kCtrlR, kCtrlS, kCtrlT, kEsc, kBackspace, kEnter, 0};
+constexpr char kControlKeys[] = {kCtrlP,     kCtrlR,           kCtrlS,       kCtrlT,
+                                 keys::kEsc, keys::kBackspace, keys::kEnter, 0};
 constexpr KeyGroup kGroups[] = {
     {24, "0123456789"},
     {4, ".-E"},

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "platform/api/keys.h"
 #include "platform/graphics/screen.h"
 
 namespace kalvero {
@@ -15,17 +16,6 @@ namespace kalvero {
 struct ProgramExit {
     int exit_code = 0;
 };
-
-// Scan codes of the extended keys, the second character of a two-character poll result.
-namespace scan {
-inline constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
-inline constexpr int kHome = 71, kEnd = 79, kPgUp = 73, kPgDn = 81, kIns = 82, kDel = 83;
-}  // namespace scan
-
-// The poll result of an extended key: "\0" followed by its scan code.
-[[nodiscard]] inline std::string extended_key(int scan_code) {
-    return std::string(1, '\0') + static_cast<char>(scan_code);
-}
 
 // What the program needs of the machine it runs on. Two implementations: the SDL2 window
 // and the headless scripted front end. Nothing above src/platform sees either of them.

@@ -4,7 +4,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/api/platform.h"
+#include "platform/api/keys.h"
 
 namespace kalvero {
 namespace {
@@ -18,10 +18,10 @@ ScriptItem key_item(std::string key) {
 
 const std::map<std::string, std::string, std::less<>>& named_keys() {
     static const std::map<std::string, std::string, std::less<>> keys = {
-        {"Enter", "\r"},
-        {"Esc", "\x1b"},
-        {"Tab", "\t"},
-        {"Backspace", "\b"},
+        {"Enter", key_text(keys::kEnter)},
+        {"Esc", key_text(keys::kEsc)},
+        {"Tab", key_text(keys::kTab)},
+        {"Backspace", key_text(keys::kBackspace)},
         {"Space", " "},
         {"Lt", "<"},
         {"Gt", ">"},
@@ -68,7 +68,7 @@ NamedItem named_item(std::string_view name) {
         return {item};
     }
     if (name.size() == 6 && name.substr(0, 5) == "Ctrl-" && name[5] >= 'A' && name[5] <= 'Z')
-        return {key_item(std::string(1, static_cast<char>(name[5] - 'A' + 1)))};
+        return {key_item(key_text(keys::ctrl(name[5])))};
     if (name == "Idle" || name.substr(0, 5) == "Idle:") {
         long n = 1;
         if (name.size() > 4 && !parse_count(name.substr(5), n)) return {{}, "bad idle count in"};

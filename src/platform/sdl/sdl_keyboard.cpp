@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/api/platform.h"
+#include "platform/api/keys.h"
 #include "platform/graphics/cp437.h"
 
 namespace kalvero {
@@ -69,20 +69,20 @@ std::string control_key_of(const SDL_Keysym& k) {
         case SDLK_RETURN:
         case SDLK_RETURN2:
         case SDLK_KP_ENTER:
-            return "\r";
+            return key_text(keys::kEnter);
         case SDLK_ESCAPE:
-            return "\x1b";
+            return key_text(keys::kEsc);
         case SDLK_TAB:
-            return "\t";
+            return key_text(keys::kTab);
         case SDLK_BACKSPACE:
-            return "\b";
+            return key_text(keys::kBackspace);
         default:
             break;
     }
     const bool ctrl = (k.mod & KMOD_CTRL) != 0;
     const bool alt = (k.mod & (KMOD_ALT | KMOD_GUI | KMOD_MODE)) != 0;
     if (ctrl && !alt && k.sym >= SDLK_a && k.sym <= SDLK_z) {
-        return std::string(1, static_cast<char>(k.sym - SDLK_a + 1));
+        return key_text(keys::ctrl(static_cast<char>('A' + (k.sym - SDLK_a))));
     }
     if (const int scan_code = scan_code_of(k.scancode, k.mod); scan_code != 0) {
         return extended_key(scan_code);
