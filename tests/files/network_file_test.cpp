@@ -134,16 +134,19 @@ TEST(NetworkFileReading, TextLineEndsAtACommaOrBetweenQuotes) {
         EXPECT_EQ(text_line_value(c.line), c.text) << '"' << c.line << '"';
 }
 
-TEST(NetworkFileReading, LinesEndAtCrLfLfOrCrAndStopAfterTheLastRecord) {
+TEST(NetworkFileReading, LinesEndAtCrLfLfOrCrAndTheFileIsReadToItsSizeLimit) {
     EXPECT_EQ(split_network_file("a\r\nb\nc\rd"), (NetworkFileLines{"a", "b", "c", "d"}));
     EXPECT_EQ(split_network_file("a\r\n\r\n\nb\r\n"), (NetworkFileLines{"a", "", "", "b"}));
     EXPECT_EQ(split_network_file(""), NetworkFileLines{});
     std::string many;
     for (int i = 1; i <= 200; ++i) many += std::to_string(i) + "\r\n";
-    // The records and the line after them that may name a measured start's file.
+    // The records and the keyword section after them.
     const NetworkFileLines lines = split_network_file(many);
-    ASSERT_EQ(lines.size(), 128u);
-    EXPECT_EQ(lines.back(), "128");
+    ASSERT_EQ(lines.size(), 200u);
+    EXPECT_EQ(lines.back(), "200");
+    // Past 64 KiB nothing is read.
+    const NetworkFileLines huge = split_network_file(std::string(100000, '\n'));
+    EXPECT_EQ(huge.size(), 64u * 1024u);
     // An endless line keeps only its beginning, and the next line is still found.
     const NetworkFileLines long_line = split_network_file(std::string(10000, '7') + "\r\n8");
     ASSERT_EQ(long_line.size(), 2u);
