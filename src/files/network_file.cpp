@@ -32,8 +32,9 @@ constexpr std::size_t kMaxFileBytes = 64 * 1024;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kStartKinds = "CIA";
 constexpr std::string_view kStartUnits = "XBCL";
-constexpr std::string_view kOperations = "+-*/EL";
-constexpr char kDefaultOperation = '+';
+// The calculator operation of a text that is not one character: none of the six, so the
+// calculator computes nothing, and a blank where the operation shows.
+constexpr char kNoOperation = ' ';
 constexpr int kMaxStartMode = 5;
 constexpr int kMaxCharCode = 255;
 
@@ -71,7 +72,7 @@ void for_each_record(S& s, Visitor& v) {
     v.number(calc.second_term.part_b);
     v.flag(calc.second_term.polar);
     v.flag(calc.first_term.polar);
-    v.letter(calc.calc_operation, kOperations, kDefaultOperation);
+    v.operation(calc.calc_operation);
     for (auto& e : net.elements) {
         v.number(e.x_or_zline);
         v.number(e.velocity_factor);
@@ -117,6 +118,7 @@ class Writer {
     void code(Code c) {
         number(code_of(c));
     }
+    void operation(char c) { letter(c, {}, c); }
 
     std::string text;
 
@@ -185,6 +187,15 @@ class Reader {
         if (!line) return;
         const std::optional<int> n = whole_in_range(number_line_value(*line), 0, kMaxCharCode);
         c = static_cast<Code>(static_cast<char>(static_cast<unsigned char>(n.value_or(0))));
+    }
+
+    // The calculator's operation: one character kept as read, one of the six or not (the
+    // calculator then shows it and computes nothing).
+    void operation(char& c) {
+        const auto line = next();
+        if (!line) return;
+        const std::string text = text_line_value(*line);
+        c = text.size() == 1 ? text[0] : kNoOperation;
     }
 
   private:

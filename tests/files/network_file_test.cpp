@@ -270,7 +270,7 @@ double field_value(const State& s, const std::string& field) {
 }
 
 // Values no program would write. Counts go into their range, codes and letters outside
-// their range to the empty code (the operation to "+"), flags are set only by 1, and a
+// their range to the empty code, flags are set only by 1, and a
 // marker position that is no pixel becomes the pixel of node 0 (0.25 - 0.5j: 292, 259).
 const CorruptCase kCorrupt[] = {
     {kLineElementCount, " 99 ", "element_count", 8},
@@ -297,9 +297,13 @@ const CorruptCase kCorrupt[] = {
     {kLineNode0Drawn, " 1,0 ", "locus_drawn", 1},
     {kLineFirstPolar, " 2 ", "first_polar", 0},
     {kLineSecondPolar, " 1 ", "second_polar", 1},
-    {kLineOperation, "x", "operation", '+'},
-    {kLineOperation, "", "operation", '+'},
-    {kLineOperation, "**", "operation", '+'},
+    // An operation that is none of the six is kept as read, to be shown, not computed; a
+    // text that is not one character is a blank.
+    {kLineOperation, "x", "operation", 'x'},
+    {kLineOperation, "?", "operation", '?'},
+    {kLineOperation, "\x8a", "operation", 0x8a},
+    {kLineOperation, "", "operation", ' '},
+    {kLineOperation, "**", "operation", ' '},
     {kLineOperation, "/", "operation", '/'},
     {record_line(1, 0), " 81 ", "type1", 'Q'},  // unknown but a character: kept
     {record_line(1, 0), " 200 ", "type1", 200},
