@@ -35,18 +35,23 @@ std::string letter(char c) {
     return "[" + std::to_string(code) + "]";
 }
 
-// A fixed start saved from a Touchstone file (line 128 names it) follows that file again, as
-// a load of the network makes it.
+// A fixed start saved from a Touchstone file (the keyword section names it) follows that
+// file again, at the port saved with it, as a load of the network makes it.
 void follow_measured_file(FileNetwork& n, const NetworkFileLines& lines, const std::string& path) {
+    const KeywordSection section = keyword_section(lines);
+    if (section.bad_line)
+        n.notice = path + ": line " + std::to_string(*section.bad_line) +
+                   " has a keyword with values it cannot have and is ignored";
     const std::optional<FollowedStart> followed =
-        follow_saved_measured_start(n.net, n.start, lines, path);
+        follow_saved_measured_start(n.net, n.start, section, path);
     if (!followed) return;
     if (!followed->fault) {
         n.measured_path = followed->path;
         return;
     }
-    n.notice = path + ": the start's Touchstone file " + followed->path +
-               " cannot be taken; the fixed start saved with the network is used";
+    if (!n.notice.empty()) n.notice += "; ";
+    n.notice += path + ": the start's Touchstone file " + followed->path +
+                " cannot be taken; the fixed start saved with the network is used";
 }
 
 void line(std::string& out, std::initializer_list<std::string_view> fields) {

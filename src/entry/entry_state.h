@@ -33,9 +33,11 @@ struct StartState {
     double start_shown_mag = 0.0;
     double start_shown_phase = 0.0;
 
-    // The Touchstone file a measured start follows: its name as typed and its points.
+    // The Touchstone file a measured start follows: its name as typed, the port taken (2 only
+    // of a two-port) and its points.
     std::string start_file;
     rf::MeasuredLoad start_load;
+    int start_port = 1;
     bool range_notice_shown = false;  // row 24 says fo lies outside the file's frequencies
 };
 

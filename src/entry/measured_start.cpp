@@ -29,9 +29,11 @@ struct MeasuredTexts {
     std::string_view too_large;
     std::string_view below;
     std::string_view above;
-    std::string_view file_lost;     // a network load found its Touchstone file missing
-    std::string_view file_refused;  // or no longer a file it can take
-    std::string_view faults[13];
+    std::string_view file_lost;      // a network load found its Touchstone file missing
+    std::string_view file_refused;   // or no longer a file it can take
+    std::string_view port_question;  // a two-port: which port
+    std::string_view port_mark;      // after the range, the port of a two-port
+    std::string_view faults[16];
 };
 
 constexpr MeasuredTexts kEnglish{
@@ -42,6 +44,8 @@ constexpr MeasuredTexts kEnglish{
     "fo above the file",
     "Touchstone not found",
     "Touchstone refused",
+    "Two-port: port 1/2?",
+    " port ",
     {
         "bad option line",
         "bad number",
@@ -49,13 +53,16 @@ constexpr MeasuredTexts kEnglish{
         "freq. not rising",
         "no data",
         "bad [Version]",
-        "not a one-port",
+        "not 1 or 2 ports",
         "bad keyword",
         "keyword missing",
         "unexpected line",
         "bad reference",
         "wrong freq. count",
         "[End] missing",
+        "complex reference",
+        "no port 2",
+        "bad port impedance",
     },
 };
 
@@ -67,6 +74,8 @@ constexpr MeasuredTexts kItalian{
     "fo sopra il file",
     "Touchstone assente",
     "Touchstone rifiutato",
+    "Doppio bipolo: 1/2?",
+    " porta ",
     {
         "riga opzioni errata",
         "numero errato",
@@ -74,13 +83,16 @@ constexpr MeasuredTexts kItalian{
         "f non crescente",
         "nessun dato",
         "[Version] errata",
-        "non \x8a un bipolo",  // code-page-437 "è"
+        "non 1 o 2 porte",
         "parola chiave errata",
         "manca parola chiave",
         "riga inattesa",
         "riferimento errato",
         "n. frequenze errato",
         "manca [End]",
+        "riferim. complesso",
+        "manca la porta 2",
+        "imped. porta errata",
     },
 };
 
@@ -109,9 +121,28 @@ void show_range_notice(State& s, rf::LoadRange range) {
     st.range_notice_shown = true;
 }
 
+// A two-port's port: "1" or "2"; Esc gives nullopt, any other key is passed over.
+std::optional<int> ask_port(State& s) {
+    print_line(s, kMessageCaptionRow, texts(s).port_question);
+    print_line(s, kMessageFieldRow, "");
+    print_line(s, kMessageHintRow, s.texts().txt_esc_prompt, kNoticeWidth);
+    for (;;) {
+        const std::string key = wait_for_key(s);
+        if (key == "1" || key == "2") {
+            print_line(s, kMessageHintRow, "", kNoticeWidth);
+            return key == "1" ? 1 : 2;
+        }
+        if (key == "\x1b") {
+            print_line(s, kMessageHintRow, "", kNoticeWidth);
+            return std::nullopt;
+        }
+    }
+}
+
 }  // namespace
 
-std::variant<rf::MeasuredLoad, MeasuredFileFault> read_measured_file(const std::string& path) {
+std::variant<rf::MeasuredLoad, MeasuredFileFault> read_measured_file(const std::string& path,
+                                                                     int port) {
     std::error_code ec;
     // Only a regular file: a directory reads as nothing, and a pipe could wait for ever.
     if (!std::filesystem::is_regular_file(path, ec)) return MeasuredFileFault{};
@@ -128,21 +159,22 @@ std::variant<rf::MeasuredLoad, MeasuredFileFault> read_measured_file(const std::
             return MeasuredFileFault{MeasuredFileFault::Kind::too_large, {}};
     }
     if (in.bad()) return MeasuredFileFault{};
-    rf::TouchstoneResult parsed = rf::parse_touchstone(bytes);
+    rf::TouchstoneResult parsed = rf::parse_touchstone(bytes, port);
     if (auto* error = std::get_if<rf::TouchstoneError>(&parsed))
         return MeasuredFileFault{MeasuredFileFault::Kind::refused, *error};
     return std::get<rf::MeasuredLoad>(std::move(parsed));
 }
 
 void take_measured_start(NetworkState& net, StartState& start, const std::string& path,
-                         rf::MeasuredLoad load) {
+                         rf::MeasuredLoad load, int port) {
     start.start_file = path;
+    start.start_port = port;
     start.start_load = std::move(load);
     net.start_mode = StartMode::measured;
 }
 
-void take_measured_start(State& s, const std::string& path, rf::MeasuredLoad load) {
-    take_measured_start(s.net, s.start, path, std::move(load));
+void take_measured_start(State& s, const std::string& path, rf::MeasuredLoad load, int port) {
+    take_measured_start(s.net, s.start, path, std::move(load), port);
 }
 
 void recompute_measured_start(State& s) {
@@ -157,9 +189,11 @@ void show_measured_caption(State& s) {
     const rf::MeasuredLoad& load = s.start.start_load;
     if (load.points.empty()) return;
     print_line(s, kMessageCaptionRow, s.start.start_file);
-    print_line(s, kMessageFieldRow,
-               "f " + short_mhz(load.points.front().freq_mhz) + "-" +
-                   short_mhz(load.points.back().freq_mhz) + " MHz");
+    std::string range = "f " + short_mhz(load.points.front().freq_mhz) + "-" +
+                        short_mhz(load.points.back().freq_mhz) + " MHz";
+    if (load.ports == 2)
+        range += std::string(texts(s).port_mark) + std::to_string(s.start.start_port);
+    print_line(s, kMessageFieldRow, range);
 }
 
 void show_measured_fault(State& s, const MeasuredFileFault& fault) {
@@ -212,8 +246,22 @@ void enter_measured_start(State& s) {
         show_measured_fault(s, *fault);
         return;
     }
+    int port = 1;
+    if (std::get<rf::MeasuredLoad>(read).ports == 2) {
+        const std::optional<int> chosen = ask_port(s);
+        if (!chosen) {
+            restore_message_area(s);
+            return;
+        }
+        port = *chosen;
+        if (port == 2) read = read_measured_file(*name, port);
+        if (auto* fault = std::get_if<MeasuredFileFault>(&read)) {
+            show_measured_fault(s, *fault);
+            return;
+        }
+    }
     s.entry.message_area_restore_enabled = true;
-    take_measured_start(s, *name, std::get<rf::MeasuredLoad>(std::move(read)));
+    take_measured_start(s, *name, std::get<rf::MeasuredLoad>(std::move(read)), port);
     recompute_measured_start(s);
     clear_message_area(s);
     show_measured_caption(s);

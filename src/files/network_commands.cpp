@@ -132,20 +132,28 @@ void show_start_caption(State& s) {
                "  " + unit + "= " + format_picture(st.start_shown_2, "+#.####^^^^"), kWhite);
 }
 
-// A start saved from a Touchstone file (a fixed R + jX, and line 128 naming the file)
-// follows that file again when it can still be taken; otherwise the fixed start stays and
-// row 24 says why.
-void follow_measured_file_again(State& s, const NetworkFileLines& lines,
+// A start saved from a Touchstone file (a fixed R + jX, and the keyword section naming the
+// file) follows that file again when it can still be taken; otherwise the fixed start stays
+// and row 24 says why.
+void follow_measured_file_again(State& s, const KeywordSection& section,
                                 const std::string& network_path) {
     // Without the network file's own path the name cannot be resolved.
     if (network_path.empty()) return;
     if (!s.net.start_set()) return;
     const std::optional<FollowedStart> followed =
-        follow_saved_measured_start(s.net, s.start, lines, network_path);
+        follow_saved_measured_start(s.net, s.start, section, network_path);
     if (!followed) return;
     if (followed->fault) return show_measured_file_lost(s, *followed->fault);
     clear_message_area(s);
     show_measured_caption(s);
+}
+
+// A keyword line with values it cannot have: dropped, and said once, on row 24.
+void show_bad_keyword_line(State& s, int line) {
+    s.platform.beep();
+    const std::string text = s.language == 'E' ? "Line " + std::to_string(line) + " ignored"
+                                               : "Riga " + std::to_string(line) + " ignorata";
+    s.painter.print_at(24, 60, fitted(text, 20), kWhite);
 }
 
 }  // namespace
@@ -167,7 +175,10 @@ void load_working_state(State& s, const NetworkFileLines& lines, int field_end_c
     clear_message_box(s);
     show_start_caption(s);
     s.entry.field_end_column = field_end_column;
-    follow_measured_file_again(s, lines, network_path);
+    const KeywordSection section = keyword_section(lines);
+    s.net.kept_file_lines = section.kept;
+    if (section.bad_line) show_bad_keyword_line(s, *section.bad_line);
+    follow_measured_file_again(s, section, network_path);
     refresh_after_fo_change(s);
     apply_layer_colours(s);
 }
@@ -176,7 +187,7 @@ void save_network(State& s) {
     FileFieldEnd field_end(s);
     if (const std::optional<std::string> name = ask_file_name(s, s.texts().txt_save_caption)) {
         // The old file is replaced only by a complete new one; a failure is said, not hidden.
-        if (!replace_file(*name, network_file_text(s) + measured_start_line(s, *name)))
+        if (!replace_file(*name, network_file_text(s) + keyword_section_text(s, *name)))
             show_file_notice(s, s.texts().txt_save_failed);
     }
     restore_message_area(s);

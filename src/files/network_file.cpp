@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <variant>
 
@@ -19,7 +20,7 @@ namespace {
 
 // A network file is 127 short lines. A longer line is kept only this far, and a file is read
 // only this far, so that no file can make the program take unbounded memory or time. The
-// line after them holds a file name, which may be longer.
+// keyword lines after them hold file names, which may be longer.
 constexpr std::size_t kMaxLineChars = 256;
 constexpr std::size_t kMaxNameLineChars = 4096;
 constexpr std::size_t kMaxFileBytes = 64 * 1024;
@@ -27,8 +28,9 @@ constexpr std::size_t kMaxFileBytes = 64 * 1024;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kStartKinds = "CIA";
 constexpr std::string_view kStartUnits = "XBCL";
-constexpr std::string_view kOperations = "+-*/EL";
-constexpr char kDefaultOperation = '+';
+// The calculator operation of a text that is not one character: none of the six, so the
+// calculator computes nothing, and a blank where the operation shows.
+constexpr char kNoOperation = ' ';
 constexpr int kMaxStartMode = 5;
 constexpr int kMaxCharCode = 255;
 
@@ -66,7 +68,7 @@ void for_each_record(S& s, Visitor& v) {
     v.number(calc.second_term.part_b);
     v.flag(calc.second_term.polar);
     v.flag(calc.first_term.polar);
-    v.letter(calc.calc_operation, kOperations, kDefaultOperation);
+    v.operation(calc.calc_operation);
     for (auto& e : net.elements) {
         v.number(e.x_or_zline);
         v.number(e.velocity_factor);
@@ -112,6 +114,7 @@ class Writer {
     void code(Code c) {
         number(code_of(c));
     }
+    void operation(char c) { letter(c, {}, c); }
 
     std::string text;
 
@@ -182,6 +185,15 @@ class Reader {
         c = static_cast<Code>(static_cast<char>(static_cast<unsigned char>(n.value_or(0))));
     }
 
+    // The calculator's operation: one character kept as read, one of the six or not (the
+    // calculator then shows it and computes nothing).
+    void operation(char& c) {
+        const auto line = next();
+        if (!line) return;
+        const std::string text = text_line_value(*line);
+        c = text.size() == 1 ? text[0] : kNoOperation;
+    }
+
   private:
     // Line 1 is the signature; the records start at line 2.
     std::optional<std::string_view> next() {
@@ -231,8 +243,10 @@ std::unique_ptr<NetworkFileValues> with_fixed_start(const State& s) {
     return r;
 }
 
+// The directory a network file's names are relative to: "." for a bare file name.
 std::filesystem::path directory_of(const std::string& network_path) {
-    return std::filesystem::path(network_path).parent_path();
+    const std::filesystem::path dir = std::filesystem::path(network_path).parent_path();
+    return dir.empty() ? std::filesystem::path(".") : dir;
 }
 
 }  // namespace
@@ -248,29 +262,44 @@ std::string network_file_text(const State& s) {
     return w.text;
 }
 
-std::string measured_start_line(const State& s, const std::string& network_path) {
-    if (s.net.start_mode != StartMode::measured) return {};
+std::string touchstone_name(const std::string& start_file, const std::string& network_path) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path base = fs::absolute(directory_of(network_path), ec).lexically_normal();
-    const fs::path file = fs::absolute(s.start.start_file, ec).lexically_normal();
-    fs::path name = ec ? fs::path(s.start.start_file) : file.lexically_relative(base);
-    if (name.empty()) name = file;
-    return name.generic_string() + std::string(kLineEnd);
+    std::error_code base_error, file_error;
+    const fs::path base = fs::absolute(directory_of(network_path), base_error).lexically_normal();
+    const fs::path file = fs::absolute(start_file, file_error).lexically_normal();
+    if (base_error || file_error) return start_file;
+    const fs::path name = file.lexically_relative(base);
+    return name.empty() ? file.generic_string() : name.generic_string();
 }
 
-std::optional<std::string> measured_start_path(const NetworkFileLines& lines,
+std::string keyword_section_text(const State& s, const std::string& network_path) {
+    KeywordSection section;
+    if (s.net.start_mode == StartMode::measured) {
+        section.touchstone = touchstone_name(s.start.start_file, network_path);
+        section.port = s.start.start_port;
+    }
+    section.kept = s.net.kept_file_lines;
+    return keyword_section_text(section);
+}
+
+KeywordSection keyword_section(const NetworkFileLines& lines) {
+    const auto first = static_cast<std::size_t>(kFirstKeywordLine - 1);
+    if (lines.size() <= first) return {};
+    return parse_keyword_section(std::span(lines).subspan(first));
+}
+
+std::optional<std::string> measured_start_path(const KeywordSection& section,
                                                const std::string& network_path) {
-    const auto index = static_cast<std::size_t>(kMeasuredStartLine - 1);
-    if (lines.size() <= index || lines[index].empty()) return std::nullopt;
-    return (directory_of(network_path) / lines[index]).lexically_normal().string();
+    if (!section.touchstone) return std::nullopt;
+    const std::filesystem::path dir = std::filesystem::path(network_path).parent_path();
+    return (dir / *section.touchstone).lexically_normal().string();
 }
 
 NetworkFileLines split_network_file(std::string_view bytes) {
     NetworkFileLines lines;
     std::size_t i = 0;
     const std::size_t n = bytes.size() < kMaxFileBytes ? bytes.size() : kMaxFileBytes;
-    while (i < n && lines.size() < static_cast<std::size_t>(kMeasuredStartLine)) {
+    while (i < n) {
         const std::size_t limit = lines.size() < static_cast<std::size_t>(kNetworkFileLines)
                                       ? kMaxLineChars
                                       : kMaxNameLineChars;
@@ -328,15 +357,17 @@ NetworkFileValues network_file_values(const NetworkFileLines& lines) {
 }
 
 std::optional<FollowedStart> follow_saved_measured_start(NetworkState& net, StartState& start,
-                                                         const NetworkFileLines& lines,
+                                                         const KeywordSection& section,
                                                          const std::string& network_path) {
     if (net.start_mode != StartMode::immittance) return std::nullopt;
-    std::optional<std::string> path = measured_start_path(lines, network_path);
+    std::optional<std::string> path = measured_start_path(section, network_path);
     if (!path) return std::nullopt;
-    std::variant<rf::MeasuredLoad, MeasuredFileFault> read = read_measured_file(*path);
+    std::variant<rf::MeasuredLoad, MeasuredFileFault> read =
+        read_measured_file(*path, section.port);
     if (auto* fault = std::get_if<MeasuredFileFault>(&read))
         return FollowedStart{std::move(*path), *fault};
-    take_measured_start(net, start, *path, std::get<rf::MeasuredLoad>(std::move(read)));
+    take_measured_start(net, start, *path, std::get<rf::MeasuredLoad>(std::move(read)),
+                        section.port);
     return FollowedStart{std::move(*path), std::nullopt};
 }
 

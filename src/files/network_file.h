@@ -8,6 +8,7 @@
 #include "calculator/calculator_state.h"
 #include "entry/entry_state.h"
 #include "entry/measured_start.h"
+#include "files/keyword_section.h"
 #include "network/network_state.h"
 
 namespace kalvero {
@@ -21,12 +22,17 @@ inline constexpr std::string_view kFileSignature = "P.LANVIRE";
 // follows a Touchstone file is written as the fixed R + jX it has at the current fo.
 [[nodiscard]] std::string network_file_text(const State& s);
 
-// The line after the records, written only when the start follows a Touchstone file: that
-// file's name relative to the network file's directory, as it stands up to the line end.
-inline constexpr int kMeasuredStartLine = 128;
-[[nodiscard]] std::string measured_start_line(const State& s, const std::string& network_path);
+// The keyword section after the records (files/keyword_section.h) for the working state
+// saved at `network_path`: a measured start's file relative to that file's directory, its
+// port, and the lines a load kept. Empty when nothing needs it.
+[[nodiscard]] std::string keyword_section_text(const State& s, const std::string& network_path);
 
-// The lines of a network file, without their line ends (CR LF, LF or CR); at most 128.
+// The name a measured start's file `start_file` is saved under in a network file at
+// `network_path`: relative to that file's directory (the current one when it has none).
+[[nodiscard]] std::string touchstone_name(const std::string& start_file,
+                                          const std::string& network_path);
+
+// The lines of a network file, without their line ends (CR LF, LF or CR).
 using NetworkFileLines = std::vector<std::string>;
 [[nodiscard]] NetworkFileLines split_network_file(std::string_view bytes);
 // nullopt when `path` cannot be opened as a regular file for reading.
@@ -39,20 +45,23 @@ using NetworkFileLines = std::vector<std::string>;
 
 [[nodiscard]] bool has_file_signature(const NetworkFileLines& lines);
 
-// The Touchstone file that line 128 of the network file at `network_path` names, as a path
-// from the current directory; nullopt when there is no such line or it is empty.
-[[nodiscard]] std::optional<std::string> measured_start_path(const NetworkFileLines& lines,
+// The keyword section of a file's lines: lines 128 on.
+[[nodiscard]] KeywordSection keyword_section(const NetworkFileLines& lines);
+
+// The Touchstone file the section names, as a path from the current directory; nullopt when
+// it names none.
+[[nodiscard]] std::optional<std::string> measured_start_path(const KeywordSection& section,
                                                              const std::string& network_path);
 
-// A fixed start saved from a Touchstone file (line 128 names it) follows that file again.
-// nullopt when there is no such start; else the file's path and, when it could not be taken
-// (the fixed start then stays), why.
+// A fixed start saved from a Touchstone file (the section names it) follows that file again,
+// at the port the section gives. nullopt when there is no such start; else the file's path
+// and, when it could not be taken (the fixed start then stays), why.
 struct FollowedStart {
     std::string path;
     std::optional<MeasuredFileFault> fault;
 };
 [[nodiscard]] std::optional<FollowedStart> follow_saved_measured_start(
-    NetworkState& net, StartState& start, const NetworkFileLines& lines,
+    NetworkState& net, StartState& start, const KeywordSection& section,
     const std::string& network_path);
 
 // Lines 2 to 127 into the working state. A line the file does not have leaves its value as

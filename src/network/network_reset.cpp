@@ -14,6 +14,7 @@ void reset_network_state(State& s) {
     s.net.recompute_to = 0;
     s.net.readout_at_element = false;
     s.net.start_mode = StartMode::reflection;
+    s.net.kept_file_lines.clear();
     for (NodeState& node : s.net.nodes) node.locus_drawn = false;
     // A recompute still deferred for the old network has nothing left to recompute.
     cancel_deferred_recompute(s.net);

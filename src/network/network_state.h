@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "common/complex.h"
 #include "rf/element.h"
@@ -63,6 +65,9 @@ enum class LowerReadoutMode : int {
 // The one network in memory and the scalars that go with it.
 struct NetworkState {
     std::array<Element, kElementSlots> elements{};
+    // The lines after a loaded network file's records that hold no keyword this program
+    // knows: written back unchanged by a save.
+    std::vector<std::string> kept_file_lines;
     std::array<NodeState, kNodeSlots> nodes{};
     // Where the start marker box is drawn (viewport coordinates, unrounded), as the network
     // file keeps it.

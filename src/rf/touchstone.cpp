@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -16,12 +17,17 @@ namespace {
 
 // Angles in a file are degrees of the true circle, not of the chart's own pi.
 constexpr double kFileDegreesPerRadian = 180.0 / std::numbers::pi;
-constexpr std::size_t kTwoPortValues = 9;  // frequency and four pairs
-constexpr std::size_t kOnePortValues = 3;  // frequency and one pair
+constexpr std::size_t kTwoPortValues = 9;       // frequency and four pairs
+constexpr std::size_t kTriangleValues = 7;      // a two-port's lower or upper triangle: 3 pairs
+constexpr std::size_t kOnePortValues = 3;       // frequency and one pair
+constexpr std::size_t kTwoPortNoiseValues = 5;  // frequency and four noise values
+
+using Cx = std::complex<double>;
 
 enum class Unit { hz, khz, mhz, ghz };
 enum class Parameter { s, y, z };
 enum class Format { db, ma, ri };
+enum class MatrixFormat { full, lower, upper };
 
 // The option line's fields; each one the line leaves out keeps its default, "GHz S MA R 50".
 struct Options {
@@ -104,8 +110,14 @@ std::optional<double> reference_value(std::string_view token) {
     return r;
 }
 
-// The fields after "#", in any order and any case. False for a field that is none of them.
-bool read_options(std::string_view fields, Options& o) {
+// A reference given as a complex number, "(50+50j)": a resistance is all a port here may have.
+bool complex_number(std::string_view token) {
+    return token.starts_with('(') || token.find_first_of("jJ") != std::string_view::npos;
+}
+
+// The fields after "#", in any order and any case. The fault of the first field that is none
+// of them.
+std::optional<TouchstoneFault> read_options(std::string_view fields, Options& o) {
     const std::vector<std::string_view> words = tokens(fields);
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string w = folded(words[i]);
@@ -130,14 +142,17 @@ bool read_options(std::string_view fields, Options& o) {
         else if (w == "ri")
             o.format = Format::ri;
         else if (w == "r" && i + 1 < words.size()) {
-            const std::optional<double> r = reference_value(words[++i]);
-            if (!r) return false;
+            const std::string_view value = words[++i];
+            const std::optional<double> r = reference_value(value);
+            if (!r)
+                return complex_number(value) ? TouchstoneFault::complex_reference
+                                             : TouchstoneFault::option_line;
             o.reference_ohm = *r;
         } else {
-            return false;
+            return TouchstoneFault::option_line;
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 Complex polar(double magnitude, double angle_deg) {
@@ -145,31 +160,70 @@ Complex polar(double magnitude, double angle_deg) {
     return {magnitude * std::cos(a), magnitude * std::sin(a)};
 }
 
+Cx cx(Complex c) { return {c.re, c.im}; }
+Complex from_cx(Cx c) { return {c.real(), c.imag()}; }
+
+// The input reflection of port 1 or 2 of a two-port, the other port terminated in its
+// reference, from its normalised impedance matrix (z11, z22 and the product z12 z21):
+// S = (z - 1)(z + 1)^-1.
+Cx reflection_of_z(Cx z11, Cx z22, Cx z12_z21, int port) {
+    const Cx one(1.0, 0.0);
+    const Cx det = (z11 + one) * (z22 + one) - z12_z21;
+    const Cx num = (port == 1 ? (z11 - one) * (z22 + one) : (z22 - one) * (z11 + one)) - z12_z21;
+    return num / det;
+}
+
+// The same from the normalised admittance matrix: S = (1 - y)(1 + y)^-1.
+Cx reflection_of_y(Cx y11, Cx y22, Cx y12_y21, int port) {
+    const Cx one(1.0, 0.0);
+    const Cx det = (one + y11) * (one + y22) - y12_y21;
+    const Cx num = (port == 1 ? (one - y11) * (one + y22) : (one - y22) * (one + y11)) + y12_y21;
+    return num / det;
+}
+
 class Parser {
   public:
+    explicit Parser(int port) : port_(port) {}
     TouchstoneResult run(std::string_view text);
 
   private:
-    std::optional<TouchstoneError> line(std::string_view content);
+    std::optional<TouchstoneError> line(std::string_view raw);
+    std::optional<TouchstoneError> content_line(std::string_view content);
+    std::optional<TouchstoneError> comment(std::string_view text);
     std::optional<TouchstoneError> keyword(std::string_view content);
+    std::optional<TouchstoneError> references(const std::vector<std::string_view>& values);
     std::optional<TouchstoneError> data(std::string_view content);
     std::optional<TouchstoneError> end_of_file();
     [[nodiscard]] TouchstoneError fault(TouchstoneFault f) const { return {line_, f}; }
-    [[nodiscard]] double reference_ohm() const {
-        return reference_override_ ? *reference_override_ : options_.reference_ohm;
+    // The reference resistance of port 1 or 2.
+    [[nodiscard]] double reference_ohm(int port) const {
+        if (references_.empty()) return options_.reference_ohm;
+        return references_[references_.size() == 1 ? 0 : static_cast<std::size_t>(port - 1)];
     }
+    [[nodiscard]] Complex pair(double a, double b) const {
+        if (options_.format == Format::ma) return polar(a, b);
+        if (options_.format == Format::db) return polar(std::pow(10.0, a / 20.0), b);
+        return {a, b};
+    }
+    [[nodiscard]] Complex two_port_gamma(const double* v, std::size_t count) const;
 
+    const int port_;  // the port a two-port is read at: 1 or 2
     int line_ = 0;
     bool first_ = true;  // no line with content yet
     bool version2_ = false;
     bool options_fixed_ = false;  // the first option line, or the first data, has been seen
     Options options_;
     MeasuredLoad load_;
+    int ports_ = 0;       // 0 until [Number of Ports] or the first data line says
+    bool noise_ = false;  // a two-port's noise data: read past, not used
+    // Port impedances of a file whose data are not renormalised, one per point so far.
+    bool not_renormalised_ = false;
+    std::vector<Complex> port_impedances_;
     // Version 2 only.
-    std::optional<long> ports_;
     std::optional<long> frequencies_;
-    std::optional<double> reference_override_;
-    int reference_line_ = 0;  // [Reference] without its value, which the next line holds
+    std::vector<double> references_;
+    MatrixFormat matrix_format_ = MatrixFormat::full;
+    int reference_line_ = 0;  // [Reference] without its values, which the next line holds
     bool in_information_ = false;
     bool in_network_data_ = false;
     bool ended_ = false;
@@ -189,13 +243,47 @@ TouchstoneResult Parser::run(std::string_view text) {
         i = end + 1;
     }
     if (const auto e = end_of_file()) return *e;
-    load_.reference_ohm = reference_ohm();
+    load_.reference_ohm = reference_ohm(port_);
+    load_.ports = ports_;
+    if (not_renormalised_) load_.port_impedance_ohm = std::move(port_impedances_);
     return std::move(load_);
 }
 
 std::optional<TouchstoneError> Parser::line(std::string_view raw) {
-    std::string_view content = raw.substr(0, raw.find('!'));
-    content = trim(content);
+    const std::size_t bang = raw.find('!');
+    if (const auto e = content_line(trim(raw.substr(0, bang)))) return e;
+    if (bang == std::string_view::npos) return std::nullopt;
+    return comment(raw.substr(bang + 1));
+}
+
+// The comment that says the data are not renormalised, before the first point, and then
+// "Port Impedance" and the real and imaginary part of each port's impedance after each
+// point. Without the first, the second mean nothing here and are not read.
+std::optional<TouchstoneError> Parser::comment(std::string_view text) {
+    std::string words(text);
+    for (char& c : words)
+        if (c == '!') c = ' ';
+    const std::string f = folded(words);
+    if (load_.points.empty() && (f.find("not renormalized") != std::string::npos ||
+                                 f.find("not renormalised") != std::string::npos))
+        not_renormalised_ = true;
+    if (!not_renormalised_ || !f.starts_with("port impedance") ||
+        options_.parameter != Parameter::s || load_.points.empty())
+        return std::nullopt;
+    const std::vector<std::string_view> values = tokens(words);
+    // "port", "impedance", then a pair for each port.
+    const auto expected = static_cast<std::size_t>(2 + 2 * ports_);
+    if (values.size() != expected || port_impedances_.size() + 1 != load_.points.size())
+        return fault(TouchstoneFault::port_impedance);
+    const std::size_t at = 2 + 2 * static_cast<std::size_t>(ports_ == 1 ? 0 : port_ - 1);
+    const std::optional<double> re = number(values[at]);
+    const std::optional<double> im = number(values[at + 1]);
+    if (!re || !im || !(*re > 0.0)) return fault(TouchstoneFault::port_impedance);
+    port_impedances_.push_back({*re, *im});
+    return std::nullopt;
+}
+
+std::optional<TouchstoneError> Parser::content_line(std::string_view content) {
     if (content.empty()) return std::nullopt;
     const bool first = first_;
     first_ = false;
@@ -216,23 +304,33 @@ std::optional<TouchstoneError> Parser::line(std::string_view raw) {
         }
     }
     if (reference_line_ != 0) {
-        const std::vector<std::string_view> words = tokens(content);
-        const std::optional<double> r =
-            words.size() == 1 ? reference_value(words[0]) : std::nullopt;
-        if (!r) return fault(TouchstoneFault::reference);
-        reference_override_ = r;
         reference_line_ = 0;
-        return std::nullopt;
+        return references(tokens(content));
     }
     if (content.front() == '#') {
         // Only the first option line counts, and only before the data.
         if (options_fixed_) return std::nullopt;
         options_fixed_ = true;
-        if (!read_options(content.substr(1), options_)) return fault(TouchstoneFault::option_line);
+        if (const auto f = read_options(content.substr(1), options_)) return fault(*f);
         return std::nullopt;
     }
     if (content.front() == '[') return keyword(content);
     return data(content);
+}
+
+// [Reference]: one resistance for every port, or one for each port of a two-port.
+std::optional<TouchstoneError> Parser::references(const std::vector<std::string_view>& values) {
+    if (values.empty() || values.size() > 2 || (values.size() == 2 && ports_ != 2))
+        return fault(TouchstoneFault::reference);
+    references_.clear();
+    for (const std::string_view v : values) {
+        const std::optional<double> r = reference_value(v);
+        if (!r)
+            return fault(complex_number(v) ? TouchstoneFault::complex_reference
+                                           : TouchstoneFault::reference);
+        references_.push_back(*r);
+    }
+    return std::nullopt;
 }
 
 std::optional<TouchstoneError> Parser::keyword(std::string_view content) {
@@ -250,6 +348,15 @@ std::optional<TouchstoneError> Parser::keyword(std::string_view content) {
         ended_ = true;
         return std::nullopt;
     }
+    // A two-port may carry noise data, after its network data and before [End].
+    if (ports_ == 2 && name == "noise data" && in_network_data_ && !noise_) {
+        if (static_cast<long>(load_.points.size()) != *frequencies_)
+            return fault(TouchstoneFault::frequency_count);
+        noise_ = true;
+        return std::nullopt;
+    }
+    if (ports_ == 2 && name == "number of noise frequencies" && !in_network_data_)
+        return std::nullopt;
     if (name == "noise data" || name == "number of noise frequencies" || name == "mixed-mode order")
         return fault(TouchstoneFault::not_one_port);
     // The header keywords come before the data.
@@ -257,8 +364,9 @@ std::optional<TouchstoneError> Parser::keyword(std::string_view content) {
     if (name == "number of ports") {
         const std::optional<long> n = value ? count(*value) : std::nullopt;
         if (!n) return fault(TouchstoneFault::keyword);
-        if (*n != 1) return fault(TouchstoneFault::not_one_port);
-        ports_ = n;
+        if (*n > 2) return fault(TouchstoneFault::not_one_port);
+        if (*n == 1 && port_ != 1) return fault(TouchstoneFault::no_port);
+        ports_ = static_cast<int>(*n);
     } else if (name == "number of frequencies") {
         frequencies_ = value ? count(*value) : std::nullopt;
         if (!frequencies_) return fault(TouchstoneFault::keyword);
@@ -267,15 +375,18 @@ std::optional<TouchstoneError> Parser::keyword(std::string_view content) {
             reference_line_ = line_;
             return std::nullopt;
         }
-        const std::optional<double> r = value ? reference_value(*value) : std::nullopt;
-        if (!r) return fault(TouchstoneFault::reference);
-        reference_override_ = r;
-    } else if (name == "two-port data order" || name == "matrix format") {
-        // Nothing to a one-port.
+        return references(values);
+    } else if (name == "matrix format") {
+        const std::string f = value ? folded(*value) : std::string();
+        matrix_format_ = f == "lower"   ? MatrixFormat::lower
+                         : f == "upper" ? MatrixFormat::upper
+                                        : MatrixFormat::full;
+    } else if (name == "two-port data order") {
+        // S11 and S22 come first and last in either order.
     } else if (name == "begin information") {
         in_information_ = true;
     } else if (name == "network data") {
-        if (!ports_ || !frequencies_) return fault(TouchstoneFault::missing_keyword);
+        if (ports_ == 0 || !frequencies_) return fault(TouchstoneFault::missing_keyword);
         options_fixed_ = true;
         in_network_data_ = true;
     } else {
@@ -284,19 +395,51 @@ std::optional<TouchstoneError> Parser::keyword(std::string_view content) {
     return std::nullopt;
 }
 
+// Γ of the chosen port from the pairs of a two-port point: the first is the port 1 value, the
+// last the port 2 value, and the two between (one, standing for both, in a triangle) the
+// transfer values.
+Complex Parser::two_port_gamma(const double* v, std::size_t count) const {
+    const Cx p11 = cx(pair(v[1], v[2]));
+    const Cx pa = cx(pair(v[3], v[4]));
+    const Cx pb = count == kTwoPortValues ? cx(pair(v[5], v[6])) : pa;
+    const Cx p22 = cx(pair(v[count - 2], v[count - 1]));
+    if (options_.parameter == Parameter::s) return from_cx(port_ == 1 ? p11 : p22);
+    // Version 1 Z and Y are normalised to R already; version 2 gives them in ohm and siemens,
+    // each element normalised by the square root of its two ports' references.
+    const double r1 = version2_ ? reference_ohm(1) : 1.0;
+    const double r2 = version2_ ? reference_ohm(2) : 1.0;
+    if (options_.parameter == Parameter::z)
+        return from_cx(reflection_of_z(p11 / r1, p22 / r2, pa * pb / (r1 * r2), port_));
+    return from_cx(reflection_of_y(p11 * r1, p22 * r2, pa * pb * (r1 * r2), port_));
+}
+
 std::optional<TouchstoneError> Parser::data(std::string_view content) {
     if (version2_ && !in_network_data_) return fault(TouchstoneFault::unexpected_line);
+    if (noise_) return std::nullopt;
     // Without an option line before them the data keep the defaults.
     options_fixed_ = true;
     const std::vector<std::string_view> words = tokens(content);
-    double v[kOnePortValues] = {};
-    for (std::size_t i = 0; i < words.size() && i < kOnePortValues; ++i) {
+    double v[kTwoPortValues] = {};
+    for (std::size_t i = 0; i < words.size() && i < kTwoPortValues; ++i) {
         const std::optional<double> n = number(words[i]);
         if (!n) return fault(TouchstoneFault::number);
         v[i] = *n;
     }
-    if (words.size() == kTwoPortValues) return fault(TouchstoneFault::not_one_port);
-    if (words.size() != kOnePortValues) return fault(TouchstoneFault::point_values);
+    // A version 1 file has as many ports as its first point has pairs for.
+    if (ports_ == 0) {
+        if (words.size() == kOnePortValues) ports_ = 1;
+        if (words.size() == kTwoPortValues) ports_ = 2;
+        if (ports_ == 1 && port_ != 1) return fault(TouchstoneFault::no_port);
+    }
+    // A version 1 two-port's noise data follow its points, five values a line.
+    if (!version2_ && ports_ == 2 && !load_.points.empty() && words.size() == kTwoPortNoiseValues) {
+        noise_ = true;
+        return std::nullopt;
+    }
+    const std::size_t expected = ports_ == 1                            ? kOnePortValues
+                                 : matrix_format_ == MatrixFormat::full ? kTwoPortValues
+                                                                        : kTriangleValues;
+    if (words.size() != expected) return fault(TouchstoneFault::point_values);
 
     const double freq_mhz = to_mhz(v[0], options_.unit);
     if (!std::isfinite(freq_mhz)) return fault(TouchstoneFault::number);
@@ -304,19 +447,24 @@ std::optional<TouchstoneError> Parser::data(std::string_view content) {
         return fault(TouchstoneFault::frequency_order);
     if (version2_ && static_cast<long>(load_.points.size()) == *frequencies_)
         return fault(TouchstoneFault::frequency_count);
+    // Each point of a file that is not renormalised has its port impedance after it.
+    if (!port_impedances_.empty() && port_impedances_.size() != load_.points.size())
+        return fault(TouchstoneFault::port_impedance);
 
-    Complex value{v[1], v[2]};
-    if (options_.format == Format::ma) value = polar(v[1], v[2]);
-    if (options_.format == Format::db) value = polar(std::pow(10.0, v[1] / 20.0), v[2]);
-    // Version 1 Z and Y are normalised to R already; version 2 gives them in ohm and siemens.
-    const double r = reference_ohm();
-    Complex gamma = value;
-    if (options_.parameter == Parameter::z) {
-        const double scale = version2_ ? 1.0 / r : 1.0;
-        gamma = z_to_gamma({value.re * scale, value.im * scale});
-    } else if (options_.parameter == Parameter::y) {
-        const double scale = version2_ ? r : 1.0;
-        gamma = y_to_gamma({value.re * scale, value.im * scale});
+    Complex gamma{};
+    if (ports_ == 2) {
+        gamma = two_port_gamma(v, expected);
+    } else {
+        const Complex value = pair(v[1], v[2]);
+        const double r = reference_ohm(1);
+        gamma = value;
+        if (options_.parameter == Parameter::z) {
+            const double scale = version2_ ? 1.0 / r : 1.0;
+            gamma = z_to_gamma({value.re * scale, value.im * scale});
+        } else if (options_.parameter == Parameter::y) {
+            const double scale = version2_ ? r : 1.0;
+            gamma = y_to_gamma({value.re * scale, value.im * scale});
+        }
     }
     if (!std::isfinite(gamma.re) || !std::isfinite(gamma.im)) return fault(TouchstoneFault::number);
     load_.points.push_back({freq_mhz, gamma});
@@ -327,12 +475,16 @@ std::optional<TouchstoneError> Parser::end_of_file() {
     if (reference_line_ != 0) return TouchstoneError{reference_line_, TouchstoneFault::reference};
     if (version2_ && !ended_) return fault(TouchstoneFault::missing_end);
     if (load_.points.empty()) return fault(TouchstoneFault::no_data);
+    if (!port_impedances_.empty() && port_impedances_.size() != load_.points.size())
+        return fault(TouchstoneFault::port_impedance);
     return std::nullopt;
 }
 
 }  // namespace
 
-TouchstoneResult parse_touchstone(std::string_view text) { return Parser().run(text); }
+TouchstoneResult parse_touchstone(std::string_view text, int port) {
+    return Parser(port == 2 ? 2 : 1).run(text);
+}
 
 Complex renormalise_gamma(Complex gamma, double from_ohm, double to_ohm) {
     const double rho = (to_ohm - from_ohm) / (to_ohm + from_ohm);
@@ -342,8 +494,20 @@ Complex renormalise_gamma(Complex gamma, double from_ohm, double to_ohm) {
     return {(num.re * den.re + num.im * den.im) / d, (num.im * den.re - num.re * den.im) / d};
 }
 
+Complex renormalise_gamma(Complex gamma, Complex from_ohm, double to_ohm) {
+    if (from_ohm.im == 0.0) return renormalise_gamma(gamma, from_ohm.re, to_ohm);
+    // Z = (Γ Zp + Zp*) / (1 - Γ) into (Z - Z0) / (Z + Z0), without Z, which an open makes
+    // infinite.
+    const Cx g = cx(gamma);
+    const Cx zp = cx(from_ohm);
+    return from_cx((g * (zp + to_ohm) + std::conj(zp) - to_ohm) /
+                   (g * (zp - to_ohm) + std::conj(zp) + to_ohm));
+}
+
 LoadAtFrequency load_at_frequency(const MeasuredLoad& load, double fo_mhz, double z0_ohm) {
     const std::vector<MeasuredPoint>& p = load.points;
+    const std::vector<Complex>& zp = load.port_impedance_ohm;
+    const bool own_impedances = zp.size() == p.size();
     // A frequency that differs from an end point by rounding alone (14.2 MHz against
     // 0.0142 GHz) is at that point, not outside the file.
     constexpr double kSameFrequency = 1e-12;
@@ -352,11 +516,14 @@ LoadAtFrequency load_at_frequency(const MeasuredLoad& load, double fo_mhz, doubl
     };
     LoadAtFrequency out;
     Complex gamma{};
+    Complex reference{load.reference_ohm, 0.0};
     if (fo_mhz <= p.front().freq_mhz || std::isnan(fo_mhz)) {
         gamma = p.front().gamma;
+        if (own_impedances) reference = zp.front();
         if (!at_end(p.front())) out.range = LoadRange::below;
     } else if (fo_mhz >= p.back().freq_mhz) {
         gamma = p.back().gamma;
+        if (own_impedances) reference = zp.back();
         if (!at_end(p.back())) out.range = LoadRange::above;
     } else {
         const auto hi = std::upper_bound(
@@ -366,10 +533,16 @@ LoadAtFrequency load_at_frequency(const MeasuredLoad& load, double fo_mhz, doubl
         const double t = (fo_mhz - lo->freq_mhz) / (hi->freq_mhz - lo->freq_mhz);
         // std::lerp: exact at both points, and no b - a to overflow between values of
         // opposite sign.
-        gamma = {std::lerp(lo->gamma.re, hi->gamma.re, t),
-                 std::lerp(lo->gamma.im, hi->gamma.im, t)};
+        const auto between = [t](Complex a, Complex b) {
+            return Complex{std::lerp(a.re, b.re, t), std::lerp(a.im, b.im, t)};
+        };
+        gamma = between(lo->gamma, hi->gamma);
+        if (own_impedances) {
+            const auto k = static_cast<std::size_t>(lo - p.begin());
+            reference = between(zp[k], zp[k + 1]);
+        }
     }
-    out.gamma = renormalise_gamma(gamma, load.reference_ohm, z0_ohm);
+    out.gamma = renormalise_gamma(gamma, reference, z0_ohm);
     return out;
 }
 

@@ -396,5 +396,35 @@ TEST(EngineCommands, ASweepOutsideTheMeasuredFileSaysSo) {
     EXPECT_EQ(measured_range_notice(read_case(), 1.0, 100.0), "");
 }
 
+TEST(EngineCommands, AStartFromPort2OfATwoPortIsComputedAtThatPort) {
+    TempDir dir;
+    CurrentDirectory cwd(dir.path());
+    // Port 1 reflects fully; port 2 is the load of kLoadFile.
+    std::ofstream("two.s2p") << "# MHz S RI R 50\n5 1 0 0 0 0 0 0.2 0.1\n15 1 0 0 0 0 0 0.4 -0.3\n";
+    save_case({"port 2", "<Ctrl-T> two.s2p <Enter> 2", 0});
+    const FileNetwork network = read_case();
+    EXPECT_EQ(network.notice, "");
+    EXPECT_EQ(network.net.start_mode, StartMode::measured);
+    EXPECT_EQ(network.start.start_port, 2);
+    const Complex at_10 = file_network_nodes(network, 10.0).front();
+    EXPECT_NEAR(at_10.re, 0.3, 1e-15);
+    EXPECT_NEAR(at_10.im, -0.1, 1e-15);
+    const std::vector<rf::SweepPoint> points = sweep_file_network(network, {5.0, 15.0, 10.0});
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_NEAR(points[0].gamma.re, 0.2, 1e-15);
+    EXPECT_NEAR(points[1].gamma.im, -0.3, 1e-15);
+}
+
+TEST(EngineCommands, AKeywordLineWithValuesItCannotHaveIsNamedAndTheRestHolds) {
+    TempDir dir;
+    CurrentDirectory cwd(dir.path());
+    std::ofstream("load.s1p") << kLoadFile;
+    save_case(kCases[6]);
+    std::ofstream("1.kvz", std::ios::binary | std::ios::app) << "port 9\r\n";
+    const FileNetwork network = read_case();
+    EXPECT_NE(network.notice.find("line 129"), std::string::npos) << network.notice;
+    EXPECT_EQ(network.net.start_mode, StartMode::measured) << "the load goes on";
+}
+
 }  // namespace
 }  // namespace kalvero

@@ -159,7 +159,15 @@ const RefusedCase kRefusedCases[] = {
      "                     ", 1},
     {"a directory", nullptr, "<Ctrl-T> . <Enter>", 'E', "  File not found     ",
      "                     ", 1},
+    {"a complex reference", "# GHz S RI R (50+50j)\n1 1 2 3 4 5 6 7 8\n",
+     "<Ctrl-T> bad.s1p <Enter>", 'E', "Refused, line 1      ", "complex reference    ", 1},
+    {"a complex reference in Italian", "# GHz S RI R (50+50j)\n1 1 2 3 4 5 6 7 8\n",
+     "<Ctrl-T> bad.s1p <Enter>", 'I', "Rifiutato, riga 1    ", "riferim. complesso   ", 1},
+    {"more than two ports", "[Version] 2.0\n[Number of Ports] 4\n", "<Ctrl-T> bad.s1p <Enter>", 'E',
+     "Refused, line 2      ", "not 1 or 2 ports     ", 1},
     // Esc and an empty name ask for nothing: the start's own values come back.
+    {"Esc at a two-port's port", "# MHz S RI\n10 0 0 1 0 1 0 0 0\n",
+     "<Ctrl-T> bad.s1p <Enter> 3 <Esc>", 'E', "  R= +2.5000E+01     ", "  X= +1.0000E+01     ", 0},
     {"Esc", nullptr, "<Ctrl-T> load <Esc>", 'E', "  R= +2.5000E+01     ", "  X= +1.0000E+01     ",
      0},
     {"an empty name", nullptr, "<Ctrl-T> x<Backspace> <Enter>", 'E', "  R= +2.5000E+01     ",
@@ -189,6 +197,47 @@ TEST(MeasuredStart, AFileThatIsNotTakenChangesNothingAndSaysWhy) {
         EXPECT_EQ(testing::row_text(p.s.screen, 23, 60, 80), c.line23);
         EXPECT_EQ(testing::row_text(p.s.screen, 24, 60, 79), std::string(20, ' '));
         EXPECT_EQ(p.beeps() - beeps, c.beeps);
+    }
+}
+
+TEST(MeasuredStart, ATwoPortGivesThePortAskedForAfterItsName) {
+    // Port 1 is the load of the other tests, port 2 its mirror image in the real axis.
+    constexpr const char* kTwoPort =
+        "# MHz S RI R 50\n5 0.2 0.1 0.9 0 0.9 0 0.2 -0.1\n15 0.4 -0.3 0.9 0 0.9 0 0.4 0.3\n";
+    struct Case {
+        const char* keys;
+        char language;
+        Complex node0;         // at 10 MHz
+        const char* question;  // row 22 while the port is asked for
+        const char* caption;   // row 23 after
+    };
+    const Case cases[] = {
+        {"1", 'E', {0.3, -0.1}, "Two-port: port 1/2?  ", "f 5-15 MHz port 1    "},
+        {"2", 'E', {0.3, 0.1}, "Two-port: port 1/2?  ", "f 5-15 MHz port 2    "},
+        {"x 0 <Enter> 2", 'I', {0.3, 0.1}, "Doppio bipolo: 1/2?  ", "f 5-15 MHz porta 2   "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        MeasuredProgram m;
+        write_file(m.dir.file("two.s2p"), kTwoPort);
+        {
+            // The script ends while the port is asked for.
+            Program asked;
+            asked.s.language = c.language;
+            asked.type("<Ctrl-T> two.s2p <Enter>");
+            EXPECT_EQ(testing::row_text(asked.s.screen, 22, 60, 80), c.question);
+            EXPECT_NE(asked.s.net.start_mode, StartMode::measured) << "nothing taken yet";
+        }
+        Program& p = m.p;
+        p.s.language = c.language;
+        p.type(std::string("<Ctrl-T> two.s2p <Enter> ") + c.keys);
+        EXPECT_EQ(p.s.net.start_mode, StartMode::measured);
+        expect_node0(p.s, c.node0, "the port's reflection");
+        EXPECT_EQ(testing::row_text(p.s.screen, 23, 60, 80), c.caption);
+        EXPECT_EQ(p.beeps(), 0u);
+        // And it follows fo like a one-port.
+        p.type("<F5> <Idle> 12.5 <Enter>");
+        expect_node0(p.s, {0.35, c.node0.im > 0 ? 0.2 : -0.2}, "at 12.5 MHz");
     }
 }
 

@@ -1,10 +1,12 @@
 // A start that follows a Touchstone file, saved and loaded: the 127 records hold it as the
-// fixed R + jX it has at fo, line 128 names the file, and a load follows the file again.
+// fixed R + jX it has at fo, the keyword section after them names the file (and the port of a
+// two-port), and a load follows the file again. The section keeps the lines it does not know.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/state_dump.h"
 #include "files/file_program.h"
@@ -48,7 +50,7 @@ TEST(MeasuredStartFile, SavedAsAFixedStartWithTheFileNamedAfterTheRecords) {
     ASSERT_EQ(a.s.net.start_mode, StartMode::measured);
     const NetworkFileLines lines = split_network_file(file_bytes(f.saved("7.kvz")));
     ASSERT_EQ(lines.size(), 128u);
-    EXPECT_EQ(lines[127], "../data/load.s1p");
+    EXPECT_EQ(lines[127], "touchstone ../data/load.s1p");
     EXPECT_EQ(lines[4], " 1 ") << "start_mode: R + jX typed";
     EXPECT_EQ(lines[8], "X");
     EXPECT_EQ(lines[13], "I");
@@ -107,28 +109,183 @@ TEST(MeasuredStartFile, ALoadFollowsTheFileAgainOrKeepsTheFixedStartWhenItIsGone
     EXPECT_EQ(row_text(d.s.screen, 24, 60, 79), "Touchstone rifiutato");
 }
 
-TEST(MeasuredStartFile, Line128IsReadRelativeToTheNetworkFilesDirectory) {
+TEST(MeasuredStartFile, TheFileIsSavedRelativeToTheNetworkFilesDirectory) {
+    TempDir root;
+    CurrentDirectory cwd(root.path());
+    const std::string abs = (root.path() / "data" / "load.s1p").string();
+    struct Case {
+        std::string start_file, network_path, saved;
+    };
+    const Case cases[] = {
+        // An empty network directory: the network file is in the current directory.
+        {"data/load.s1p", "7.kvz", "data/load.s1p"},
+        {"load.s1p", "7.kvz", "load.s1p"},
+        {abs, "7.kvz", "data/load.s1p"},
+        {"./data/../load.s1p", "./7.kvz", "load.s1p"},
+        {"data/load.s1p", "nets/7.kvz", "../data/load.s1p"},
+        {abs, (root.path() / "nets" / "7.kvz").string(), "../data/load.s1p"},
+        {"nets/load.s1p", "nets/7.kvz", "load.s1p"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(touchstone_name(c.start_file, c.network_path), c.saved)
+            << c.start_file << " in " << c.network_path;
+}
+
+TEST(MeasuredStartFile, AFolderOfANetworkAndItsLoadMovedElsewhereFollowsItsOwnLoad) {
+    TempDir first;
+    {
+        CurrentDirectory cwd(first.path());
+        fs::create_directories("data");
+        write_bytes(first.path() / "data" / "load.s1p", kLoadFile);
+        FileProgram a("");  // the default network directory: none
+        a.type("<Ctrl-T> data/load.s1p <Enter> <Ctrl-S> 7 <Enter>");
+        EXPECT_EQ(split_network_file(file_bytes(first.path() / "7.kvz"))[127],
+                  "touchstone data/load.s1p");
+    }
+    TempDir moved;
+    fs::copy(first.path(), moved.path(), fs::copy_options::recursive);
+    // The old folder's load is another one now.
+    write_bytes(first.path() / "data" / "load.s1p", "# MHz S RI R 50\n5 0 0\n15 0 0\n");
+    CurrentDirectory cwd(moved.path());
+    FileProgram b("");
+    b.type("<Ctrl-R> 7 <Enter>");
+    EXPECT_EQ(b.s.net.start_mode, StartMode::measured);
+    EXPECT_EQ(b.s.start.start_file, "data/load.s1p");
+    EXPECT_NEAR(b.s.net.nodes[0].gamma_re, kAtTenMhz.re, 1e-15);
+    EXPECT_NEAR(b.s.net.nodes[0].gamma_im, kAtTenMhz.im, 1e-15);
+}
+
+TEST(MeasuredStartFile, TheSectionNamesTheFileRelativeToTheNetworkFilesDirectory) {
     struct Case {
         const char* network_path;
-        const char* line128;  // nullptr: the file ends after its 127 records
+        std::vector<std::string> section;  // the lines after the 127 records
         std::optional<std::string> path;
     };
     const Case cases[] = {
-        {"7.kvz", "load.s1p", "load.s1p"},
-        {"nets/7.kvz", "../data/load.s1p", "data/load.s1p"},
-        {"nets/7.kvz", "load.s1p", "nets/load.s1p"},
-        {"/srv/nets/7.kvz", "../data/load.s1p", "/srv/data/load.s1p"},
-        {"nets/7.kvz", "/srv/data/load.s1p", "/srv/data/load.s1p"},
-        {"nets/7.kvz", "with, comma and \"quote\".s1p", "nets/with, comma and \"quote\".s1p"},
-        {"nets/7.kvz", "", std::nullopt},
-        {"nets/7.kvz", nullptr, std::nullopt},
+        {"7.kvz", {"touchstone load.s1p"}, "load.s1p"},
+        {"nets/7.kvz", {"touchstone ../data/load.s1p"}, "data/load.s1p"},
+        {"nets/7.kvz", {"touchstone load.s1p"}, "nets/load.s1p"},
+        {"/srv/nets/7.kvz", {"touchstone ../data/load.s1p"}, "/srv/data/load.s1p"},
+        {"nets/7.kvz", {"touchstone /srv/data/load.s1p"}, "/srv/data/load.s1p"},
+        {"nets/7.kvz",
+         {"touchstone with, comma and \"quote\".s1p"},
+         "nets/with, comma and \"quote\".s1p"},
+        {"nets/7.kvz", {"note", "port 2", "touchstone two.s2p"}, "nets/two.s2p"},
+        // The bare name that line 128 held before the keywords.
+        {"nets/7.kvz", {"../data/load.s1p"}, "data/load.s1p"},
+        {"nets/7.kvz", {"ANT.S2P"}, "nets/ANT.S2P"},
+        // A note is no file name, nor a bare name after the first line.
+        {"nets/7.kvz", {"measured at the bench"}, std::nullopt},
+        {"nets/7.kvz", {"note", "load.s1p"}, std::nullopt},
+        {"nets/7.kvz", {""}, std::nullopt},
+        {"nets/7.kvz", {}, std::nullopt},
     };
     for (const Case& c : cases) {
         NetworkFileLines lines(127, " 0 ");
-        if (c.line128) lines.emplace_back(c.line128);
-        EXPECT_EQ(measured_start_path(lines, c.network_path), c.path)
-            << c.network_path << " + " << (c.line128 ? c.line128 : "(none)");
+        lines.insert(lines.end(), c.section.begin(), c.section.end());
+        EXPECT_EQ(measured_start_path(keyword_section(lines), c.network_path), c.path)
+            << c.network_path << " + " << (c.section.empty() ? "(none)" : c.section.front());
     }
+}
+
+// A network with a fixed start, saved by the program, then given a section by hand, loaded,
+// and saved again.
+TEST(MeasuredStartFile, ALoadFollowsTheSectionAndASaveWritesBackWhatItDoesNotKnow) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> section;
+        char language;
+        StartMode start_mode;
+        unsigned beeps;
+        const char* row24;               // columns 60 to 79
+        std::vector<std::string> saved;  // the section a save after the load writes
+    };
+    const Case cases[] = {
+        {"a note",
+         {"measured at the bench, 3 dB pad"},
+         'E',
+         StartMode::immittance,
+         0,
+         "                    ",
+         {"measured at the bench, 3 dB pad"}},
+        {"the bare name of an older save",
+         {"../data/load.s1p"},
+         'E',
+         StartMode::measured,
+         0,
+         "                    ",
+         {"touchstone ../data/load.s1p"}},
+        {"a keyword and a line of a later program",
+         {"lossy 1 0.5", "touchstone ../data/load.s1p", ""},
+         'E',
+         StartMode::measured,
+         0,
+         "                    ",
+         {"touchstone ../data/load.s1p", "lossy 1 0.5", ""}},
+        {"a port that cannot be",
+         {"port 7", "touchstone ../data/load.s1p"},
+         'E',
+         StartMode::measured,
+         1,
+         "Line 128 ignored    ",
+         {"touchstone ../data/load.s1p"}},
+        {"a file named twice, in Italian",
+         {"touchstone ../data/load.s1p", "touchstone ../data/other.s1p"},
+         'I',
+         StartMode::measured,
+         1,
+         "Riga 129 ignorata   ",
+         {"touchstone ../data/load.s1p"}},
+        {"a file that is gone",
+         {"touchstone ../data/gone.s1p"},
+         'E',
+         StartMode::immittance,
+         1,
+         "Touchstone not found",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeasuredFiles f;
+        FileProgram a(f.nets());
+        a.type("I I 25 <Enter> X 10 <Enter> <Ctrl-S> 7 <Enter>");
+        std::string bytes = file_bytes(f.saved("7.kvz"));
+        for (const std::string& line : c.section) bytes += line + "\r\n";
+        write_bytes(f.saved("7.kvz"), bytes);
+
+        FileProgram b(f.nets(), 50.0, 10.0, c.language);
+        b.type("<Ctrl-R> 7 <Enter>");
+        EXPECT_EQ(b.s.net.start_mode, c.start_mode);
+        EXPECT_EQ(b.beeps(), c.beeps);
+        EXPECT_EQ(row_text(b.s.screen, 24, 60, 79), c.row24);
+        EXPECT_EQ(b.s.net.element_count, 0) << "the load goes on";
+        b.type("<Ctrl-S> 8 <Enter>");
+        const NetworkFileLines saved = split_network_file(file_bytes(f.saved("8.kvz")));
+        ASSERT_GE(saved.size(), 127u);
+        EXPECT_EQ(std::vector<std::string>(saved.begin() + 127, saved.end()), c.saved);
+    }
+}
+
+TEST(MeasuredStartFile, PortTwoOfATwoPortIsSavedAndFollowedAgain) {
+    MeasuredFiles f;
+    // Port 1 reflects fully; port 2 is the load of the other tests.
+    write_bytes(f.root.path() / "data" / "two.s2p",
+                "# MHz S RI R 50\n5 1 0 0 0 0 0 0.2 0.1\n15 1 0 0 0 0 0 0.4 -0.3\n");
+    FileProgram a(f.nets());
+    a.type("<Ctrl-T> data/two.s2p <Enter> 2 <Ctrl-S> 7 <Enter>");
+    const NetworkFileLines lines = split_network_file(file_bytes(f.saved("7.kvz")));
+    ASSERT_EQ(lines.size(), 129u);
+    EXPECT_EQ(lines[127], "touchstone ../data/two.s2p");
+    EXPECT_EQ(lines[128], "port 2");
+
+    FileProgram b(f.nets());
+    b.type("<Ctrl-R> 7 <Enter>");
+    EXPECT_EQ(b.s.net.start_mode, StartMode::measured);
+    EXPECT_EQ(b.s.start.start_port, 2);
+    EXPECT_NEAR(b.s.net.nodes[0].gamma_re, kAtTenMhz.re, 1e-15);
+    EXPECT_NEAR(b.s.net.nodes[0].gamma_im, kAtTenMhz.im, 1e-15);
+    EXPECT_EQ(row_text(b.s.screen, 23, 60, 80), "f 5-15 MHz port 2    ");
+    EXPECT_EQ(b.beeps(), 0u);
 }
 
 }  // namespace

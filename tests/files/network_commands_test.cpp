@@ -118,6 +118,36 @@ TEST(NetworkFiles, LoadedCalculatorValuesShowAtTheNextOpening) {
     EXPECT_EQ(row_text(b.s.screen, 12, 57, 57), "i");
 }
 
+TEST(NetworkFiles, ALoadedOperationThatIsNoneOfTheSixIsShownAndComputesNothing) {
+    struct Case {
+        const char* line28;
+        const char* shown;   // row 11, columns 28 to 30
+        const char* result;  // row 14 from column 3
+    };
+    const Case cases[] = {
+        {"?", " ? ", " 0 "},   // the result of before: none yet
+        {"**", "   ", " 0 "},  // not one character: a blank
+        {"*", " * ", "-4 "},   // (3 + 4i)(0 + 1i)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line28);
+        TempDir dir;
+        FileProgram a(directory_of(dir));
+        a.s.calc.first_term = {3.0, 4.0, false};
+        a.s.calc.second_term = {0.0, 1.0, false};
+        a.type("<Ctrl-S> 4 <Enter>");
+        NetworkFileLines lines = *read_network_file(dir.file("4.kvz"));
+        lines[27] = c.line28;
+        std::string bytes;
+        for (const std::string& line : lines) bytes += line + "\r\n";
+        testing::write_bytes(dir.file("4.kvz"), bytes);
+        FileProgram b(directory_of(dir));
+        b.type("<Ctrl-R> 4 <Enter> $");
+        EXPECT_EQ(row_text(b.s.screen, 11, 28, 30), c.shown);
+        EXPECT_EQ(row_text(b.s.screen, 14, 3, 5), c.result);
+    }
+}
+
 TEST(NetworkFiles, FreshEmptyNetworkSurvivesTheRoundTrip) {
     TempDir dir;
     FileProgram fresh(directory_of(dir));

@@ -134,16 +134,19 @@ TEST(NetworkFileReading, TextLineEndsAtACommaOrBetweenQuotes) {
         EXPECT_EQ(text_line_value(c.line), c.text) << '"' << c.line << '"';
 }
 
-TEST(NetworkFileReading, LinesEndAtCrLfLfOrCrAndStopAfterTheLastRecord) {
+TEST(NetworkFileReading, LinesEndAtCrLfLfOrCrAndTheFileIsReadToItsSizeLimit) {
     EXPECT_EQ(split_network_file("a\r\nb\nc\rd"), (NetworkFileLines{"a", "b", "c", "d"}));
     EXPECT_EQ(split_network_file("a\r\n\r\n\nb\r\n"), (NetworkFileLines{"a", "", "", "b"}));
     EXPECT_EQ(split_network_file(""), NetworkFileLines{});
     std::string many;
     for (int i = 1; i <= 200; ++i) many += std::to_string(i) + "\r\n";
-    // The records and the line after them that may name a measured start's file.
+    // The records and the keyword section after them.
     const NetworkFileLines lines = split_network_file(many);
-    ASSERT_EQ(lines.size(), 128u);
-    EXPECT_EQ(lines.back(), "128");
+    ASSERT_EQ(lines.size(), 200u);
+    EXPECT_EQ(lines.back(), "200");
+    // Past 64 KiB nothing is read.
+    const NetworkFileLines huge = split_network_file(std::string(100000, '\n'));
+    EXPECT_EQ(huge.size(), 64u * 1024u);
     // An endless line keeps only its beginning, and the next line is still found.
     const NetworkFileLines long_line = split_network_file(std::string(10000, '7') + "\r\n8");
     ASSERT_EQ(long_line.size(), 2u);
@@ -267,7 +270,7 @@ double field_value(const State& s, const std::string& field) {
 }
 
 // Values no program would write. Counts go into their range, codes and letters outside
-// their range to the empty code (the operation to "+"), flags are set only by 1, and a
+// their range to the empty code, flags are set only by 1, and a
 // marker position that is no pixel becomes the pixel of node 0 (0.25 - 0.5j: 292, 259).
 const CorruptCase kCorrupt[] = {
     {kLineElementCount, " 99 ", "element_count", 8},
@@ -294,9 +297,13 @@ const CorruptCase kCorrupt[] = {
     {kLineNode0Drawn, " 1,0 ", "locus_drawn", 1},
     {kLineFirstPolar, " 2 ", "first_polar", 0},
     {kLineSecondPolar, " 1 ", "second_polar", 1},
-    {kLineOperation, "x", "operation", '+'},
-    {kLineOperation, "", "operation", '+'},
-    {kLineOperation, "**", "operation", '+'},
+    // An operation that is none of the six is kept as read, to be shown, not computed; a
+    // text that is not one character is a blank.
+    {kLineOperation, "x", "operation", 'x'},
+    {kLineOperation, "?", "operation", '?'},
+    {kLineOperation, "\x8a", "operation", 0x8a},
+    {kLineOperation, "", "operation", ' '},
+    {kLineOperation, "**", "operation", ' '},
     {kLineOperation, "/", "operation", '/'},
     {record_line(1, 0), " 81 ", "type1", 'Q'},  // unknown but a character: kept
     {record_line(1, 0), " 200 ", "type1", 200},

@@ -1,5 +1,6 @@
-// The Touchstone reader on any bytes: a file it takes has points of finite, strictly rising
-// frequencies and finite Γ at a positive reference, and the load between and beyond them is
+// The Touchstone reader on any bytes, at port 1 and at port 2: a file it takes has points of
+// finite, strictly rising frequencies and finite Γ at a positive reference (or one port
+// impedance of positive resistance for each point), and the load between and beyond them is
 // at the point the range says.
 #include "rf/touchstone.h"
 
@@ -10,13 +11,15 @@
 #include <string_view>
 #include <variant>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace kalvero::rf;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const TouchstoneResult result = parse_touchstone(text);
+namespace {
+
+using namespace kalvero::rf;
+
+void check(std::string_view text, int port) {
+    const TouchstoneResult result = parse_touchstone(text, port);
     if (const auto* error = std::get_if<TouchstoneError>(&result)) {
         if (error->line < 0) std::abort();
-        return 0;
+        return;
     }
     const MeasuredLoad& load = std::get<MeasuredLoad>(result);
     if (load.points.empty() || !(load.reference_ohm > 0.0) || !std::isfinite(load.reference_ohm))
@@ -29,10 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const double first = load.points.front().freq_mhz;
     const double last = load.points.back().freq_mhz;
+    if (load.ports != 1 && load.ports != 2) std::abort();
+    if (port == 2 && load.ports != 2) std::abort();
+    const auto& zp = load.port_impedance_ohm;
+    if (!zp.empty() && zp.size() != load.points.size()) std::abort();
+    for (const kalvero::Complex& z : zp)
+        if (!(z.re > 0.0) || !std::isfinite(z.re) || !std::isfinite(z.im)) std::abort();
     // At the file's own reference every point comes back exactly as it is.
     for (const MeasuredPoint& p : load.points) {
         const LoadAtFrequency at = load_at_frequency(load, p.freq_mhz, load.reference_ohm);
-        if (at.range != LoadRange::inside || !(at.gamma == p.gamma)) std::abort();
+        if (at.range != LoadRange::inside || (zp.empty() && !(at.gamma == p.gamma))) std::abort();
     }
     // Clearly outside, by more than the rounding an end point is allowed.
     const double below = first - std::fmax(1.0, std::fabs(first) * 1e-6);
@@ -42,5 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::isfinite(above) && load_at_frequency(load, above, 50.0).range != LoadRange::above)
         std::abort();
     (void)load_at_frequency(load, (first + last) / 2.0, 50.0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    check(text, 1);
+    check(text, 2);
     return 0;
 }

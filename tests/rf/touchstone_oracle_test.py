@@ -2,8 +2,11 @@
 
 Arguments: path of the kalvero binary, source dir.
 scikit-rf writes a one-port load (a series R, L, C measured at some reference resistance) as a
-Touchstone file, in each of its forms; the test also writes the same load as version 2 Z data
-and as version 1 Y data. The headless program takes the file with ctrl-T, puts a series C and
+Touchstone file, in each of its forms, and a two-port whose port 2 is that load; the test
+also writes the same load as version 2 Z data, as version 1 Y data, and in the shape of a
+field solver's export (data not renormalised, each point at the port impedance a comment
+after it gives, one-port and port 2 of a two-port), which scikit-rf's Touchstone reader
+takes through its own handling of those comments. The headless program takes the file with ctrl-T, puts a series C and
 a shunt L after it and is driven to several working frequencies and through a sweep. scikit-rf
 reads the same file (or takes the network the test wrote it from), interpolates it linearly in re and im at each frequency (the nearest
 point outside the file's range), renormalises it to Z0 and cascades the same two elements.
@@ -82,10 +85,54 @@ def write_version1_y(net, path):
     return path
 
 
-def program_states(binary, workdir, file_name):
+def port_impedance(f_mhz, port):
+    """A port impedance that moves with frequency, as a waveguide port's does."""
+    if port == 1:
+        return complex(376.0 - 3.0 * f_mhz, 0.0)
+    return complex(49.7 - 0.01 * f_mhz, -0.11 - 0.002 * f_mhz)
+
+
+def power_wave_gamma(z, zp):
+    return (z - np.conj(zp)) / (z + zp)
+
+
+def write_not_renormalised(ports, path):
+    """A field-solver export: GHz S MA, each point followed by its Gamma and Port Impedance."""
+    lines = ["! Touchstone file from project written by the test", "!Data is not renormalized",
+             "# GHZ S MA", "! Modal data exported"]
+    lines += [f"! Port[{k}] = p{k}:1" for k in range(1, ports + 1)]
+    for f in FILE_MHZ:
+        zp = [port_impedance(f, k) for k in range(1, ports + 1)]
+        if ports == 1:
+            pairs = [power_wave_gamma(measured_impedance(f * 1e6), zp[0])]
+        else:
+            # Port 1 is another device; port 2 is the load.
+            pairs = [power_wave_gamma(75.0 + 10j, zp[0]), 0.5 + 0.1j, 0.5 + 0.1j,
+                     power_wave_gamma(measured_impedance(f * 1e6), zp[1])]
+        values = " ".join(f"{abs(g)!r} {np.degrees(np.angle(g))!r}" for g in pairs)
+        lines.append(f"{f / 1e3!r} {values}")
+        lines.append("! Gamma  " + " ".join("0 6467.1" for _ in zp))
+        lines.append("! Port Impedance  " + " ".join(f"{z.real!r} {z.imag!r}" for z in zp))
+        lines.append("")
+    with open(path, "w") as out:
+        out.write("\n".join(lines) + "\n")
+    return path
+
+
+def scikit_reading(path, port):
+    """The network scikit-rf's Touchstone reader gives, its port impedances from the comments."""
+    from skrf.io.touchstone import Touchstone
+    t = Touchstone(path)
+    _, z0 = t.get_gamma_z0()
+    f, s = t.get_sparameter_arrays()
+    net = skrf.Network(frequency=skrf.Frequency.from_f(f, unit="hz"), s=s, z0=z0)
+    return net.s22 if port == 2 else net
+
+
+def program_states(binary, workdir, file_name, port=None):
     """The state dumps at each working frequency and after the sweep."""
     keys = ["E", "<Idle>", "x", "50", "<Enter>", repr(WORKING_MHZ[0]), "<Enter>", "<Idle>",
-            "<Ctrl-T>", file_name, "<Enter>",
+            "<Ctrl-T>", file_name, "<Enter>"] + ([str(port)] if port else []) + [
             "<F8>", "<Idle>", "C", repr(SERIES_C_PF), "<Enter>", "S",
             "<F8>", "<Idle>", "L", repr(SHUNT_L_UH), "<Enter>", "P", "<Idle>", "<State:s0.json>"]
     for k, fo in enumerate(WORKING_MHZ[1:], start=1):
@@ -119,8 +166,8 @@ def library_nodes(load, freqs_mhz):
     return [n.s[:, 0, 0] for n in (node0, node1, node2)]
 
 
-def check(name, file_path, load, binary, workdir):
-    states, sweep = program_states(binary, workdir, os.path.basename(file_path))
+def check(name, file_path, load, binary, workdir, port=None):
+    states, sweep = program_states(binary, workdir, os.path.basename(file_path), port)
     worst = 0.0
     for state, fo in zip(states, WORKING_MHZ):
         if state["start_file"] != os.path.basename(file_path) or state["fo_mhz"] != fo:
@@ -167,16 +214,37 @@ def main():
                 return writer(net, p + ".s1p"), net
             return write
 
+        def scikit_two_port(p):
+            one = load_network(75.0, "mhz")
+            s = np.zeros((len(one.f), 2, 2), dtype=complex)
+            s[:, 0, 0] = 0.3 - 0.2j
+            s[:, 1, 0] = s[:, 0, 1] = 0.5
+            s[:, 1, 1] = one.s[:, 0, 0]
+            two = skrf.Network(frequency=one.frequency, s=s, z0=75.0)
+            two.write_touchstone(p, form="ri")
+            return p + ".s2p", skrf.Network(p + ".s2p").s22
+
+        def not_renormalised(ports):
+            def write(p):
+                path = write_not_renormalised(ports, p + f".s{ports}p")
+                return path, scikit_reading(path, ports)
+            return write
+
         cases = [
+            ("port 2 of a scikit-rf two-port at 75 ohm", scikit_two_port, 2),
+            ("not renormalised, port impedances from the comments",
+             not_renormalised(1), None),
+            ("port 2 of a two-port not renormalised, complex port impedances",
+             not_renormalised(2), 2),
             ("scikit-rf DB at 75 ohm, MHz", scikit(75.0, "mhz", "db")),
             ("scikit-rf MA at 50 ohm, GHz", scikit(50.0, "ghz", "ma")),
             ("scikit-rf RI at 25 ohm, kHz", scikit(25.0, "khz", "ri")),
             ("version 2 Z in ohm at 75 ohm", own(75.0, "mhz", write_version2_z)),
             ("version 1 Y normalised at 100 ohm, Hz", own(100.0, "hz", write_version1_y)),
         ]
-        for k, (name, write) in enumerate(cases):
+        for k, (name, write, *port) in enumerate(cases):
             path, load = write(os.path.join(workdir, f"load{k}"))
-            worst = max(worst, check(name, path, load, binary, workdir))
+            worst = max(worst, check(name, path, load, binary, workdir, *port))
     return 0 if worst <= TOLERANCE else 1
 
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kalvero::rf {
@@ -25,7 +26,12 @@ struct ParseCase {
     std::vector<MeasuredPoint> points;
     // ...or, when points is empty, the line and the fault it is refused for.
     TouchstoneError error;
+    int port = 1;  // read at
+    int ports = 1;
+    std::vector<Complex> port_impedances = {};
 };
+
+const std::string kNotRenormalised = "!Data is not renormalized\n# GHZ S MA\n";
 
 const ParseCase kParseCases[] = {
     {"defaults are GHz S MA R 50",
@@ -142,8 +148,8 @@ const ParseCase kParseCases[] = {
      0.0,
      {},
      {4, TouchstoneFault::missing_keyword}},
-    {"version 2 of two ports",
-     "[Version] 2.0\n[Number of Ports] 2\n",
+    {"version 2 of three ports",
+     "[Version] 2.0\n[Number of Ports] 3\n",
      0.0,
      {},
      {2, TouchstoneFault::not_one_port}},
@@ -161,11 +167,129 @@ const ParseCase kParseCases[] = {
      {},
      {1, TouchstoneFault::option_line}},
     {"a reference of 0", "# MHz S RI R 0\n10 0 0\n", 0.0, {}, {1, TouchstoneFault::option_line}},
-    {"two-port data",
-     "# MHz S RI\n10 0 0 1 0 1 0 0 0\n",
+    // A two-port: port 1 or 2, the other terminated in its reference.
+    {"a two-port's port 1",
+     "# MHz S RI R 50\n10 0.1 0.2 0.9 0 0.8 0 0.3 0.4\n20 0.5 0.6 0.9 0 0.8 0 0.7 0.8\n",
+     50.0,
+     {{10.0, {0.1, 0.2}}, {20.0, {0.5, 0.6}}},
+     {},
+     1,
+     2},
+    {"a two-port's port 2, its noise data passed over",
+     "# MHz S RI R 50\n10 0.1 0.2 0.9 0 0.8 0 0.3 0.4\n20 0.5 0.6 0.9 0 0.8 0 0.7 0.8\n"
+     "! noise\n5 0.5 0 134.27 0.1159\n10 1 0 134.27 0.1159\n",
+     50.0,
+     {{10.0, {0.3, 0.4}}, {20.0, {0.7, 0.8}}},
+     {},
+     2,
+     2},
+    {"a two-port of Z normalised to R",
+     "# MHz Z RI R 50\n10 2 0 1 0 1 0 3 0\n",
+     50.0,
+     {{10.0, {3.0 / 11.0, 0.0}}},
+     {},
+     1,
+     2},
+    {"its port 2",
+     "# MHz Z RI R 50\n10 2 0 1 0 1 0 3 0\n",
+     50.0,
+     {{10.0, {5.0 / 11.0, 0.0}}},
+     {},
+     2,
+     2},
+    {"a two-port of Y normalised to R",
+     "# MHz Y RI R 50\n10 0.5 0 -0.25 0 -0.25 0 0.5 0\n",
+     50.0,
+     {{10.0, {0.8125 / 2.1875, 0.0}}},
+     {},
+     1,
+     2},
+    {"a version 2 two-port of Z in ohm, a reference for each port, the lower triangle",
+     "[Version] 2.0\n# MHz Z RI\n[Number of Ports] 2\n[Two-Port Data Order] 21_12\n"
+     "[Reference] 50 75\n[Number of Frequencies] 1\n[Matrix Format] Lower\n[Network Data]\n"
+     "10 100 0 50 0 150 0\n[End]\n",
+     75.0,
+     {{10.0, {0.28, 0.0}}},
+     {},
+     2,
+     2},
+    {"a version 2 two-port's noise data",
+     "[Version] 2.0\n# MHz S RI\n[Number of Ports] 2\n[Number of Frequencies] 1\n"
+     "[Number of Noise Frequencies] 1\n[Network Data]\n10 0.1 0.2 0 0 0 0 0.3 0.4\n"
+     "[Noise Data]\n10 1 0.5 90 0.1\n[End]\n",
+     50.0,
+     {{10.0, {0.1, 0.2}}},
+     {},
+     1,
+     2},
+    {"port 2 of a one-port", "# MHz S RI\n10 0 0\n", 0.0, {}, {2, TouchstoneFault::no_port}, 2},
+    {"port 2 of a version 2 one-port",
+     kV2Head + "[Number of Frequencies] 1\n",
      0.0,
      {},
-     {2, TouchstoneFault::not_one_port}},
+     {3, TouchstoneFault::no_port},
+     2},
+    {"a two-port point with three pairs",
+     "# MHz S RI\n10 0 0 1 0 1 0 0 0\n20 0 0 1 0 1 0\n",
+     0.0,
+     {},
+     {3, TouchstoneFault::point_values}},
+    {"a complex reference",
+     "# GHz S RI R (50+50j)\n1 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8\n",
+     0.0,
+     {},
+     {1, TouchstoneFault::complex_reference}},
+    {"a complex [Reference]",
+     "[Version] 2.0\n[Number of Ports] 1\n[Reference] 50+50j\n",
+     0.0,
+     {},
+     {3, TouchstoneFault::complex_reference}},
+
+    // Field-solver exports: data not renormalised, each point at the port impedance given
+    // after it.
+    {"port impedances of data not renormalised",
+     kNotRenormalised + "! Port[1] = p1:1\n500 0.5 0\n! Gamma  0 6467\n! Port Impedance  376.4 0\n"
+                        "\n500.625 0.5 90\n! Gamma  0 6488\n! Port Impedance 375.6 -0.5 !\n",
+     50.0,
+     {{500000.0, {0.5, 0.0}}, {500625.0, {0.0, 0.5}}},
+     {},
+     1,
+     1,
+     {{376.4, 0.0}, {375.6, -0.5}}},
+    {"a two-port's port impedances, port 2",
+     kNotRenormalised + "75 0.1 0 0.9 0 0.9 0 0.2 0\n! Port Impedance  49.69 -0.11 49.63 -0.12\n"
+                        "76 0.1 0 0.9 0 0.9 0 0.2 0\n! Port Impedance  49.68 -0.11 49.62 -0.13\n",
+     50.0,
+     {{75000.0, {0.2, 0.0}}, {76000.0, {0.2, 0.0}}},
+     {},
+     2,
+     2,
+     {{49.63, -0.12}, {49.62, -0.13}}},
+    {"port impedances of data that say nothing of renormalising are only comments",
+     "# GHZ S MA\n500 0.5 0\n! Port Impedance  376.4 0\n",
+     50.0,
+     {{500000.0, {0.5, 0.0}}},
+     {}},
+    {"a point without its port impedance",
+     kNotRenormalised + "500 0.5 0\n! Port Impedance  376.4 0\n501 0.5 0\n502 0.5 0\n",
+     0.0,
+     {},
+     {6, TouchstoneFault::port_impedance}},
+    {"the last point without its port impedance",
+     kNotRenormalised + "500 0.5 0\n! Port Impedance  376.4 0\n501 0.5 0\n",
+     0.0,
+     {},
+     {5, TouchstoneFault::port_impedance}},
+    {"a port impedance without its imaginary part",
+     kNotRenormalised + "500 0.5 0\n! Port Impedance  376.4\n",
+     0.0,
+     {},
+     {4, TouchstoneFault::port_impedance}},
+    {"a port impedance of no resistance",
+     kNotRenormalised + "500 0.5 0\n! Port Impedance  0 50\n",
+     0.0,
+     {},
+     {4, TouchstoneFault::port_impedance}},
     {"a point without its second value",
      "# MHz S RI\n10 0.5\n",
      0.0,
@@ -188,7 +312,7 @@ const ParseCase kParseCases[] = {
 TEST(Touchstone, EachFileReadsAsItsPointsOrIsRefusedAtItsLine) {
     for (const ParseCase& c : kParseCases) {
         SCOPED_TRACE(c.name);
-        const TouchstoneResult result = parse_touchstone(c.text);
+        const TouchstoneResult result = parse_touchstone(c.text, c.port);
         if (c.points.empty()) {
             const auto* error = std::get_if<TouchstoneError>(&result);
             ASSERT_NE(error, nullptr) << "the file was accepted";
@@ -199,6 +323,8 @@ TEST(Touchstone, EachFileReadsAsItsPointsOrIsRefusedAtItsLine) {
         const auto* load = std::get_if<MeasuredLoad>(&result);
         ASSERT_NE(load, nullptr) << "refused at line " << std::get<TouchstoneError>(result).line;
         EXPECT_EQ(load->reference_ohm, c.reference_ohm);
+        EXPECT_EQ(load->ports, c.ports);
+        EXPECT_EQ(load->port_impedance_ohm, c.port_impedances);
         ASSERT_EQ(load->points.size(), c.points.size());
         for (std::size_t i = 0; i < c.points.size(); ++i) {
             EXPECT_DOUBLE_EQ(load->points[i].freq_mhz, c.points[i].freq_mhz) << "point " << i;
@@ -235,6 +361,28 @@ TEST(Touchstone, RenormalisingMovesTheImpedanceToTheNewReference) {
         EXPECT_NEAR(g.re, c.expected.re, 1e-14) << c.from_ohm << " -> " << c.to_ohm;
         EXPECT_NEAR(g.im, c.expected.im, 1e-14) << c.from_ohm << " -> " << c.to_ohm;
     }
+
+    // From a complex port impedance Zp, Γ of power waves: (Z - Zp*) / (Z + Zp).
+    struct ComplexCase {
+        Complex z, zp;
+    };
+    const ComplexCase complex_cases[] = {
+        {{30.0, 40.0}, {40.0, -10.0}},
+        {{10.0, -120.0}, {376.4, 0.5}},
+        {{50.0, 0.0}, {49.7, -0.1}},
+    };
+    for (const ComplexCase& c : complex_cases) {
+        const double dr = c.z.re + c.zp.re, di = c.z.im + c.zp.im;
+        const double nr = c.z.re - c.zp.re, ni = c.z.im + c.zp.im;
+        const double d = dr * dr + di * di;
+        const Complex at_zp{(nr * dr + ni * di) / d, (ni * dr - nr * di) / d};
+        const Complex g = renormalise_gamma(at_zp, c.zp, 50.0);
+        const Complex expected = gamma_of(c.z.re, c.z.im, 50.0);
+        EXPECT_NEAR(g.re, expected.re, 1e-14) << c.zp.re << " " << c.zp.im;
+        EXPECT_NEAR(g.im, expected.im, 1e-14) << c.zp.re << " " << c.zp.im;
+    }
+    EXPECT_EQ(renormalise_gamma({1.0, 0.0}, Complex{40.0, -10.0}, 50.0), (Complex{1.0, 0.0}))
+        << "the open stays open";
 }
 
 TEST(Touchstone, TheLoadIsInterpolatedInsideAndHeldAtTheNearestPointOutside) {
@@ -271,6 +419,19 @@ TEST(Touchstone, TheLoadIsInterpolatedInsideAndHeldAtTheNearestPointOutside) {
     const Complex expected = renormalise_gamma({0.4, -0.2}, 75.0, 50.0);
     EXPECT_NEAR(mid.gamma.re, expected.re, 1e-15);
     EXPECT_NEAR(mid.gamma.im, expected.im, 1e-15);
+
+    // Points at port impedances of their own: those are interpolated alike. Each point here
+    // is matched to its port, 100 ohm at 10 MHz and 200 ohm at 20 MHz.
+    MeasuredLoad own;
+    own.points = {{10.0, {0.0, 0.0}}, {20.0, {0.0, 0.0}}};
+    own.port_impedance_ohm = {{100.0, 0.0}, {200.0, 0.0}};
+    const std::pair<double, double> at_own[] = {
+        {10.0, 50.0 / 150.0}, {15.0, 100.0 / 200.0}, {25.0, 150.0 / 250.0}, {1.0, 50.0 / 150.0}};
+    for (const auto& [fo, expected_re] : at_own) {
+        const Complex g = load_at_frequency(own, fo, 50.0).gamma;
+        EXPECT_NEAR(g.re, expected_re, 1e-15) << fo;
+        EXPECT_NEAR(g.im, 0.0, 1e-15) << fo;
+    }
 
     // Values at the ends of the double range are interpolated without overflowing.
     MeasuredLoad wide;
