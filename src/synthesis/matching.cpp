@@ -22,6 +22,8 @@ constexpr double kNoElement = 1e-12;
 // A section Q this small (the loaded Q at its least, to rounding) leaves one end's shunt or
 // series element at nothing: the network is an L network.
 constexpr double kDegenerateQ = 1e-6;
+// How close to the target a solution with real parts must end, in Γ.
+constexpr double kLands = 1e-9;
 // The ladder's lossless line divides by 1 + cos 2βl, which is 0 to the last bit within about
 // 1.5e-8 rad of a quarter wave: a quarter wave of the design is made this much shorter (in
 // radians), far below anything that shows.
@@ -301,6 +303,19 @@ void add_double_stubs(const MatchRequest& r, std::vector<Solution>& out, bool& f
     return slots;
 }
 
+// The Q0 the request gives an L or C, constant Q at fo.
+void give_parts_their_q0(Solution& s, const MatchRequest& r) {
+    for (Element& e : s.elements) {
+        const std::optional<double>& q0 = e.type == ElementType::l   ? r.inductor_q0
+                                          : e.type == ElementType::c ? r.capacitor_q0
+                                                                     : std::optional<double>{};
+        if (!q0) continue;
+        e.q0 = *q0;
+        e.q0_f0_mhz = r.fo_mhz;
+        e.loss_law = LossLaw::constant_q;
+    }
+}
+
 // The two values a solution's closing step can still move (the element nearest the
 // generator and the one before it, or for stubs the stub and the line that places it).
 [[nodiscard]] std::array<std::size_t, 2> free_values(const Solution& s) {
@@ -327,7 +342,7 @@ void polish(Solution& s, const MatchRequest& r) {
     };
     const auto [a, b] = free_values(s);
     C m = miss(s.elements);
-    for (int iteration = 0; iteration < 4 && std::abs(m) > 1e-15; ++iteration) {
+    for (int iteration = 0; iteration < 8 && std::abs(m) > 1e-15; ++iteration) {
         std::array<C, 2> column;
         const std::array<std::size_t, 2> index = {a, b};
         std::array<double, 2> h{};
@@ -376,7 +391,8 @@ MatchRefusal check_request(const MatchRequest& r) {
     if (!finite(r.load_ohm) || !finite(r.target_ohm) || !(r.z0_ohm > 0) ||
         !std::isfinite(r.z0_ohm) || !(r.fo_mhz > 0) || !std::isfinite(r.fo_mhz) ||
         !(r.light_speed_m_per_us > 0) || !std::isfinite(r.light_speed_m_per_us) ||
-        (r.loaded_q && !(std::isfinite(*r.loaded_q) && *r.loaded_q >= 0)))
+        (r.loaded_q && !(std::isfinite(*r.loaded_q) && *r.loaded_q >= 0)) ||
+        (r.inductor_q0 && !(*r.inductor_q0 > 0)) || (r.capacitor_q0 && !(*r.capacitor_q0 > 0)))
         return MatchRefusal::bad_values;
     if (!(r.load_ohm.re > 0)) return MatchRefusal::load_not_passive;
     if (!(r.target_ohm.re > 0)) return MatchRefusal::target_not_passive;
@@ -402,7 +418,20 @@ MatchResult design_matches(const MatchRequest& r) {
     add_single_stubs(r, out);
     add_double_stubs(r, out, result.double_stub_forbidden);
     drop_repeats(out);
-    for (Solution& s : out) polish(s, r);
+    for (Solution& s : out) {
+        give_parts_their_q0(s, r);
+        polish(s, r);
+    }
+    // With real parts a closed form is only where the search starts: a network that the
+    // polish could not bring onto the target is not a solution.
+    if (r.inductor_q0 || r.capacitor_q0) {
+        const Complex want =
+            rf::z_to_gamma({r.target_ohm.re / r.z0_ohm, r.target_ohm.im / r.z0_ohm});
+        std::erase_if(out, [&](const Solution& s) {
+            const Complex g = ladder_end(s.elements, r);
+            return !(std::hypot(g.re - want.re, g.im - want.im) < kLands);
+        });
+    }
     return result;
 }
 

@@ -24,6 +24,11 @@ struct MatchRequest {
     double light_speed_m_per_us = kDefaultLightSpeed;
     // The loaded Q of the Pi and T networks; none: the least possible one.
     std::optional<double> loaded_q;
+    // Real parts: the Q0 of every inductor and of every capacitor of the solutions, constant
+    // Q with f0 at fo; none: lossless. The solutions are solved for them and still land on the
+    // target (where a lossy L section can reach it).
+    std::optional<double> inductor_q0;
+    std::optional<double> capacitor_q0;
 };
 
 struct Solution {

@@ -33,6 +33,17 @@ Complex target_gamma(const MatchRequest& r) {
     return rf::z_to_gamma({r.target_ohm.re / r.z0_ohm, r.target_ohm.im / r.z0_ohm});
 }
 
+MatchRequest request(Complex load_ohm, Complex target_ohm, double z0_ohm, double fo_mhz,
+                     std::optional<double> loaded_q) {
+    MatchRequest r;
+    r.load_ohm = load_ohm;
+    r.target_ohm = target_ohm;
+    r.z0_ohm = z0_ohm;
+    r.fo_mhz = fo_mhz;
+    r.loaded_q = loaded_q;
+    return r;
+}
+
 double distance(Complex a, Complex b) { return std::hypot(a.re - b.re, a.im - b.im); }
 
 std::vector<Solution> of_family(const MatchResult& m, Family f) {
@@ -69,7 +80,7 @@ double wavelength_m(const MatchRequest& r) { return r.light_speed_m_per_us / r.f
 TEST(LNetwork, TextbookLoadHasTwoShuntFirstSolutionsAndNoSeriesFirstOnes) {
     // 200 - j100 ohm on 100 ohm at 500 MHz: r = 2 > 1 leaves only a shunt element at the
     // load; the book's own values, computed to four digits (it rounds them further).
-    const MatchRequest r{{200, -100}, {100, 0}, 100.0, 500.0, kDefaultLightSpeed, {}};
+    const MatchRequest r = request({200, -100}, {100, 0}, 100.0, 500.0, std::nullopt);
     const std::vector<Solution> l = of_family(design_matches(r), Family::l);
     ASSERT_EQ(l.size(), 2u);
     EXPECT_TRUE(has_solution(l, {{'C', 'P', 0.9228}, {'L', 'S', 0.03898}}, 2e-4));
@@ -77,7 +88,7 @@ TEST(LNetwork, TextbookLoadHasTwoShuntFirstSolutionsAndNoSeriesFirstOnes) {
 }
 
 TEST(PiNetwork, LowPassOfLoadedQFiveBetweenTwoHundredAndFiftyOhm) {
-    const MatchRequest r{{200, 0}, {50, 0}, 50.0, 100.0, kDefaultLightSpeed, 5.0};
+    const MatchRequest r = request({200, 0}, {50, 0}, 50.0, 100.0, 5.0);
     const MatchResult m = design_matches(r);
     EXPECT_NEAR(m.least_pi_q, std::sqrt(3.0), 1e-12);
     const std::vector<Solution> pi = of_family(m, Family::pi);
@@ -87,7 +98,7 @@ TEST(PiNetwork, LowPassOfLoadedQFiveBetweenTwoHundredAndFiftyOhm) {
 }
 
 TEST(PiAndTNetworks, AQBelowTheLeastOneGivesNone) {
-    const MatchRequest r{{200, 0}, {50, 0}, 50.0, 100.0, kDefaultLightSpeed, 1.5};
+    const MatchRequest r = request({200, 0}, {50, 0}, 50.0, 100.0, 1.5);
     const MatchResult m = design_matches(r);
     EXPECT_TRUE(m.pi_below_least);
     EXPECT_TRUE(m.t_below_least);
@@ -97,7 +108,7 @@ TEST(PiAndTNetworks, AQBelowTheLeastOneGivesNone) {
 }
 
 TEST(SingleStub, OpenStubsOfTheTextbookLoad) {
-    const MatchRequest r{{60, -80}, {50, 0}, 50.0, 100.0, kDefaultLightSpeed, {}};
+    const MatchRequest r = request({60, -80}, {50, 0}, 50.0, 100.0, std::nullopt);
     const double lambda = wavelength_m(r);
     std::vector<std::array<double, 2>> open;  // (d, l) in wavelengths
     for (const Solution& s : of_family(design_matches(r), Family::stub)) {
@@ -114,7 +125,7 @@ TEST(SingleStub, OpenStubsOfTheTextbookLoad) {
 }
 
 TEST(DoubleStub, OpenStubsAnEighthApartAndTheRegionNoneCanMatch) {
-    const MatchRequest r{{60, -80}, {50, 0}, 50.0, 100.0, kDefaultLightSpeed, {}};
+    const MatchRequest r = request({60, -80}, {50, 0}, 50.0, 100.0, std::nullopt);
     const double lambda = wavelength_m(r);
     const MatchResult m = design_matches(r);
     EXPECT_FALSE(m.double_stub_forbidden);
@@ -132,7 +143,7 @@ TEST(DoubleStub, OpenStubsAnEighthApartAndTheRegionNoneCanMatch) {
     EXPECT_NEAR(open[1][0], 0.4819, 1e-4);
     EXPECT_NEAR(open[1][1], 0.3498, 1e-4);
 
-    const MatchResult low = design_matches({{20, 0}, {50, 0}, 50.0, 100.0, kDefaultLightSpeed, {}});
+    const MatchResult low = design_matches(request({20, 0}, {50, 0}, 50.0, 100.0, std::nullopt));
     EXPECT_TRUE(low.double_stub_forbidden);
     EXPECT_TRUE(of_family(low, Family::double_stub).empty());
 }
@@ -144,27 +155,19 @@ TEST(MatchRequest, RefusesWhatCannotBeMatched) {
         MatchRefusal refusal;
     };
     const Case cases[] = {
-        {"a load without resistance",
-         {{0, 30}, {50, 0}, 50.0, 10.0, kDefaultLightSpeed, {}},
+        {"a load without resistance", request({0, 30}, {50, 0}, 50.0, 10.0, std::nullopt),
          MatchRefusal::load_not_passive},
-        {"a negative resistance",
-         {{-5, 0}, {50, 0}, 50.0, 10.0, kDefaultLightSpeed, {}},
+        {"a negative resistance", request({-5, 0}, {50, 0}, 50.0, 10.0, std::nullopt),
          MatchRefusal::load_not_passive},
-        {"a reactive target",
-         {{20, 0}, {0, 10}, 50.0, 10.0, kDefaultLightSpeed, {}},
+        {"a reactive target", request({20, 0}, {0, 10}, 50.0, 10.0, std::nullopt),
          MatchRefusal::target_not_passive},
-        {"the target itself",
-         {{50, 0}, {50, 0}, 50.0, 10.0, kDefaultLightSpeed, {}},
+        {"the target itself", request({50, 0}, {50, 0}, 50.0, 10.0, std::nullopt),
          MatchRefusal::load_is_target},
-        {"no frequency",
-         {{20, 0}, {50, 0}, 50.0, 0.0, kDefaultLightSpeed, {}},
+        {"no frequency", request({20, 0}, {50, 0}, 50.0, 0.0, std::nullopt),
          MatchRefusal::bad_values},
-        {"a load not a number",
-         {{NAN, 0}, {50, 0}, 50.0, 10.0, kDefaultLightSpeed, {}},
+        {"a load not a number", request({NAN, 0}, {50, 0}, 50.0, 10.0, std::nullopt),
          MatchRefusal::bad_values},
-        {"a negative Q",
-         {{20, 0}, {50, 0}, 50.0, 10.0, kDefaultLightSpeed, -1.0},
-         MatchRefusal::bad_values},
+        {"a negative Q", request({20, 0}, {50, 0}, 50.0, 10.0, -1.0), MatchRefusal::bad_values},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,15 +230,13 @@ TEST(Matching, EveryRandomLoadLandsOnTheTargetAndNoLSolutionIsMissing) {
         const C z = 50.0 * (1.0 + gamma) / (1.0 - gamma);
         C zt(50.0, 0.0);
         if (i % 3 == 1) zt = C(10.0 + 100.0 * unit(random), 80.0 * (unit(random) - 0.5));
-        requests.push_back({{z.real(), z.imag()},
-                            {zt.real(), zt.imag()},
-                            50.0,
-                            1.0 + 500.0 * unit(random),
-                            kDefaultLightSpeed,
-                            3.0 + 5 * unit(random)});
+        const double fo_mhz = 1.0 + 500.0 * unit(random);
+        const double loaded_q = 3.0 + 5 * unit(random);
+        requests.push_back(
+            request({z.real(), z.imag()}, {zt.real(), zt.imag()}, 50.0, fo_mhz, loaded_q));
     }
-    requests.push_back({{0.01, 40}, {50, 0}, 50.0, 10.0, kDefaultLightSpeed, {}});
-    requests.push_back({{2000, -3000}, {50, 0}, 50.0, 10.0, kDefaultLightSpeed, {}});
+    requests.push_back(request({0.01, 40}, {50, 0}, 50.0, 10.0, std::nullopt));
+    requests.push_back(request({2000, -3000}, {50, 0}, 50.0, 10.0, std::nullopt));
 
     std::size_t roots_found = 0;
     for (const MatchRequest& r : requests) {
@@ -297,7 +298,7 @@ TEST(LNetwork, OnTheUnitCirclesTheTwoRootsMeetAndAreListedOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const MatchRequest r{c.load_ohm, {50, 0}, 50.0, 10.0, kDefaultLightSpeed, {}};
+        const MatchRequest r = request(c.load_ohm, {50, 0}, 50.0, 10.0, std::nullopt);
         const MatchResult m = design_matches(r);
         const std::vector<Solution> l = of_family(m, Family::l);
         EXPECT_EQ(l.size(), c.l_solutions);
@@ -313,10 +314,34 @@ TEST(LNetwork, OnTheUnitCirclesTheTwoRootsMeetAndAreListedOnce) {
     }
 }
 
+TEST(Matching, RealPartsAreSolvedForAndStillLand) {
+    // 10 ohm to 50 ohm at 10 MHz: the lossless series-L, shunt-C section is 318.3 nH and
+    // 636.6 pF; with an inductor of Q0 = 100 and a capacitor of Q0 = 1000 it must change to
+    // land, and its parts carry their Q0 at fo.
+    MatchRequest r = request({10, 0}, {50, 0}, 50.0, 10.0, std::nullopt);
+    const MatchResult ideal = design_matches(r);
+    r.inductor_q0 = 100.0;
+    r.capacitor_q0 = 1000.0;
+    const MatchResult real = design_matches(r);
+    ASSERT_FALSE(of_family(real, Family::l).empty());
+    for (const Solution& s : real.solutions) {
+        EXPECT_LT(distance(end_gamma(s, r), target_gamma(r)), 1e-9) << family_name(s.family);
+        for (const Element& e : s.elements) {
+            if (e.type != ElementType::l && e.type != ElementType::c) continue;
+            EXPECT_TRUE(is_lossy(e));
+            EXPECT_EQ(e.q0, e.type == ElementType::l ? 100.0 : 1000.0);
+            EXPECT_EQ(e.q0_f0_mhz, 10.0);
+        }
+    }
+    const std::vector<Shown> lossless_section = {{'L', 'S', 0.3183}, {'C', 'P', 636.6}};
+    EXPECT_TRUE(has_solution(of_family(ideal, Family::l), lossless_section, 2e-4));
+    EXPECT_FALSE(has_solution(of_family(real, Family::l), lossless_section, 2e-4));
+}
+
 TEST(Matching, NodeQAndBandwidthOfAnLNetwork) {
     // 10 + j20 ohm to 50 ohm at 14.2 MHz by series C, shunt L: node 1 is 10 - j20 (Q 2),
     // node 2 the centre (Q 0).
-    const MatchRequest r{{10, 20}, {50, 0}, 50.0, 14.2, kDefaultLightSpeed, {}};
+    const MatchRequest r = request({10, 20}, {50, 0}, 50.0, 14.2, std::nullopt);
     const double w = kTwoPi * r.fo_mhz;
     const std::vector<Element> ladder = {
         {ElementType::c, 1e6 / (w * 40.0), Connection::series},
