@@ -7,19 +7,18 @@
 #include <string>
 
 #include "entry/element_list.h"
-#include "entry/program_fixture.h"
+#include "support/drawn_network.h"
 #include "support/elements.h"
-#include "support/network_setup.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
 namespace {
 
 using testing::blank_cell;
+using testing::DrawnNetwork;
 using testing::make_lumped;
-using testing::Program;
 using testing::same_pixels;
-using testing::set_elements;
 using testing::shows_text;
 
 // The run polls 210 times by itself; a left-over prompt still ends the test soon enough.
@@ -29,17 +28,9 @@ constexpr int kCyclesInARun = 7 * 30;
 // A network at Z0 = 50 ohm and fo = 10 MHz: the start typed in as R + jX ohm, the elements
 // put into the table, drawn and listed as the editor leaves them. The cursor is on the chart
 // centre.
-struct Tuner : Program {
+struct Tuner : DrawnNetwork {
     Tuner(double r_ohm, double x_ohm, std::initializer_list<Element> elements)
-        : Program(50.0, 10.0, kRunPolls) {
-        type("I I " + number(r_ohm) + " <Enter> X " + number(x_ohm) + " <Enter>");
-        set_elements(s.net, elements);
-        command([](State& st) {
-            recompute_whole_network(st);
-            for (int i = 1; i <= st.net.element_count; ++i)
-                show_element_line(st, i, ElementField::value);
-        });
-    }
+        : DrawnNetwork(elements, {r_ohm, x_ohm}, 10.0, kRunPolls) {}
 
     [[nodiscard]] double value(int k) const { return s.net.element(k).value; }
     [[nodiscard]] double input_gamma_magnitude() const {

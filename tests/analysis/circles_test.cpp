@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "entry/program_fixture.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 
 namespace kalvero {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "analysis/analysis_fixture.h"
+#include "support/drawn_network.h"
 #include "support/screen_text.h"
 
 namespace kalvero {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "entry/element_list.h"
-#include "entry/program_fixture.h"
 #include "support/elements.h"
 #include "support/network_setup.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 
 namespace kalvero {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "chart/chart.h"
-#include "chart_fixture.h"
 #include "chart_picture_lib.h"
+#include "support/chart_fixture.h"
 #include "support/temp_dir.h"
 
 namespace kalvero {

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "chart/chart.h"
-#include "chart_fixture.h"
 #include "platform/graphics/font.h"
+#include "support/chart_fixture.h"
 
 namespace kalvero {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/numbers.h"
-#include "network/network_fixture.h"
+#include "support/network_fixture.h"
 
 namespace kalvero::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/numbers.h"
-#include "network/network_fixture.h"
+#include "support/network_fixture.h"
 #include "support/screen_text.h"
 
 namespace kalvero::testing {

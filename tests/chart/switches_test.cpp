@@ -5,7 +5,7 @@
 #include <string>
 
 #include "chart/chart.h"
-#include "chart_fixture.h"
+#include "support/chart_fixture.h"
 
 namespace kalvero {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "chart/locus.h"
-#include "entry/program_fixture.h"
 #include "network/recompute.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 
 namespace kalvero {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/state_dump.h"
-#include "files/file_program.h"
 #include "files/network_commands.h"
 #include "files/network_file.h"
 #include "rf/rf.h"
+#include "support/file_program.h"
 
 namespace kalvero {
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/state_dump.h"
-#include "entry/program_fixture.h"
-#include "files/file_program.h"
 #include "files/network_file.h"
+#include "support/file_program.h"
+#include "support/program.h"
 
 namespace kalvero {
 namespace {

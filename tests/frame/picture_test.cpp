@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "analysis/analysis_fixture.h"
 #include "analysis/sweep.h"
 #include "platform/files/png_file.h"
+#include "support/drawn_network.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
 

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "chart/readouts.h"
-#include "entry/program_fixture.h"
-#include "network/network_fixture.h"
 #include "network/tuning.h"
 #include "rf/rf.h"
 #include "support/elements.h"
+#include "support/network_fixture.h"
 #include "support/network_setup.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
 

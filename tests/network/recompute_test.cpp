@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "network/network_fixture.h"
+#include "support/network_fixture.h"
 #include "support/random_ladder.h"
 
 namespace kalvero::testing {

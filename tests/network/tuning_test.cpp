@@ -7,37 +7,30 @@
 #include <string>
 
 #include "entry/element_list.h"
-#include "entry/program_fixture.h"
 #include "network/recompute.h"
 #include "network/reference_entry.h"
+#include "support/drawn_network.h"
 #include "support/elements.h"
-#include "support/network_setup.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
 namespace {
 
 using testing::blank_cell;
+using testing::DrawnNetwork;
 using testing::make_lumped;
 using testing::Program;
 using testing::same_pixels;
-using testing::set_elements;
 using testing::shows_text;
-using testing::StartedProgram;
 
 const std::initializer_list<Element> kThreeElements = {
     make_lumped('L', 'S', 0.5), make_lumped('C', 'P', 150.0), make_lumped('Z', 'S', 20.0, 15.0)};
 
 // Start 25 + j10 ohm (Z0 = 50, fo = 10 MHz) and the given elements, drawn.
-struct Network : StartedProgram {
-    explicit Network(std::initializer_list<Element> elements = kThreeElements) {
-        set_elements(s.net, elements);
-        command([](State& st) {
-            recompute_whole_network(st);
-            for (int i = 1; i <= st.net.element_count; ++i)
-                show_element_line(st, i, ElementField::value);
-        });
-    }
+struct Network : DrawnNetwork {
+    explicit Network(std::initializer_list<Element> elements = kThreeElements)
+        : DrawnNetwork(elements) {}
 
     // One main-loop pass with whatever key comes next.
     void pass() { h.run(main_loop_pass); }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "chart/chart.h"
-#include "chart/chart_fixture.h"
 #include "chart/locus.h"
 #include "network/recompute.h"
 #include "rf/rf.h"
+#include "support/chart_fixture.h"
 #include "support/elements.h"
 #include "support/network_setup.h"
 
