@@ -8,6 +8,7 @@
 #include "chart/locus.h"
 #include "network/recompute.h"
 #include "support/program.h"
+#include "support/reference_locus.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
@@ -190,7 +191,7 @@ TEST(ElementEditor, LineLegendComesAndGoesLeavingTheChartBandAsItWas) {
     // Afterwards: with the new locus and the end marker taken off again, the chart is as
     // it was before the edit.
     p.command([](State& s) {
-        erase_element_locus(s, 1);
+        testing::erase_element_locus(s, 1);
         toggle_end_marker(s);
     });
     EXPECT_TRUE(same_pixels(p.s.screen, before, 0, 0, 471, 349));

@@ -11,6 +11,7 @@
 
 #include "support/network_fixture.h"
 #include "support/random_ladder.h"
+#include "support/reference_locus.h"
 
 namespace kalvero::testing {
 namespace {

@@ -361,7 +361,7 @@ struct PausingProgram {
         s.text = &text_table(language);
     }
     void keys(std::string_view script) {
-        platform.append(std::get<std::vector<ScriptItem>>(parse_key_script(script)));
+        platform.append(std::get<std::vector<ScriptItem>>(testing::parse_key_script(script)));
     }
     PausingPlatform platform;
     State s;

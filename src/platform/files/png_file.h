@@ -27,13 +27,4 @@ struct RgbImage {
 OutputResult write_png_rgb(const RgbImage& image, const std::string& path);
 // A 640 x 350 PNG of the screen.
 OutputResult write_screenshot_png(const Screen& screen, const std::string& path);
-
-struct PngReadResult {
-    RgbImage image;
-    std::string error;  // empty on success
-    [[nodiscard]] bool ok() const { return error.empty(); }
-};
-// Any PNG, decoded to 8-bit RGB (alpha dropped, grey expanded).
-[[nodiscard]] PngReadResult read_png_rgb(const std::string& path);
-
 }  // namespace kalvero
