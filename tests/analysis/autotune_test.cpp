@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "chart/chart_geometry.h"
 #include "entry/element_list.h"
 #include "support/drawn_network.h"
 #include "support/elements.h"
@@ -55,8 +56,8 @@ constexpr double kMatchedC = 0.04 / kOmega * 1e6;  // picofarad
 
 TEST(Autotune, MatchesAPoorlyTunedLNetworkToTheCursorOnTheChartCentre) {
     Tuner t(10.0, 0.0, {make_lumped('L', 'S', 0.22), make_lumped('C', 'P', 450.0)});
-    ASSERT_EQ(t.s.chart.cursor_x, 234);
-    ASSERT_EQ(t.s.chart.cursor_y, 173);
+    ASSERT_EQ(t.s.chart.cursor_x, kCursorHome.x);
+    ASSERT_EQ(t.s.chart.cursor_y, kCursorHome.y);
     // |Γ| at the network input starts at 0.4160 ...
     EXPECT_NEAR(t.input_gamma_magnitude(), 0.4160, 1e-4);
 
@@ -96,7 +97,7 @@ TEST(Autotune, LeavesTheStepThePointsAndTheMessageAreaAsTheyWereAndRedrawsInFull
     EXPECT_EQ(t.s.chart.loci.points_drawn[2], 20);
     EXPECT_EQ(t.s.net.drawn_points_per_arc, 20.0);
     Tuner fresh(10.0, 0.0, {make_lumped('L', 'S', t.value(1)), make_lumped('C', 'P', t.value(2))});
-    EXPECT_TRUE(same_pixels(t.s.screen, fresh.s.screen, 1, 1, 470, 348));
+    EXPECT_TRUE(same_pixels(t.s.screen, fresh.s.screen, kChartViewportRect));
     EXPECT_TRUE(same_pixels(t.s.screen, fresh.s.screen, 472, 168, 639, 293));  // element list
 }
 
@@ -225,7 +226,7 @@ TEST(Autotune, WithNothingToTuneTheRunOnlyPollsThroughItsCycles) {
         EXPECT_EQ(t.s.net.elements, net_before.elements);
         EXPECT_FALSE(t.s.net.network_changed);
         EXPECT_EQ(t.s.net.points_per_arc, 20.0);
-        EXPECT_TRUE(same_pixels(t.s.screen, before, 1, 1, 470, 348));
+        EXPECT_TRUE(same_pixels(t.s.screen, before, kChartViewportRect));
         EXPECT_TRUE(same_pixels(t.s.screen, before, 472, 168, 639, 322));
     }
 }

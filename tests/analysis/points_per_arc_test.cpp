@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "chart/chart_geometry.h"
 #include "entry/element_list.h"
 #include "support/elements.h"
 #include "support/network_setup.h"
@@ -52,7 +53,7 @@ TEST(PointsPerArc, ANewNumberRedrawsEveryLocusWithIt) {
         EXPECT_EQ(n.s.net.drawn_points_per_arc, c.points);
         for (int i = 1; i <= 3; ++i) EXPECT_EQ(n.s.chart.loci.points_drawn[i], c.points) << i;
         ThreeElements fresh(c.points);
-        EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, 1, 1, 470, 348));
+        EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, kChartViewportRect));
         EXPECT_TRUE(same_pixels(n.s.screen, before, 472, 294, 639, 322));  // box put back
     }
 }
@@ -66,7 +67,7 @@ TEST(PointsPerArc, ZeroOrNothingKeepsTheNumber) {
         EXPECT_EQ(n.s.config.default_points_per_arc, 20.0);
         EXPECT_EQ(n.s.net.points_per_arc, 20.0);
         EXPECT_EQ(n.s.net.drawn_points_per_arc, 20.0);
-        EXPECT_TRUE(same_pixels(n.s.screen, before, 1, 1, 470, 348));
+        EXPECT_TRUE(same_pixels(n.s.screen, before, kChartViewportRect));
         EXPECT_EQ(n.beeps(), 0u);
     }
 }

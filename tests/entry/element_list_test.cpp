@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "chart/chart_geometry.h"
 #include "chart/locus.h"
 #include "network/recompute.h"
 #include "support/program.h"
@@ -112,7 +113,7 @@ TEST(ElementEditor, ReplacesTheElementUnderTheMarker) {
     fresh.edit("C 100 <Enter> P");
     fresh.edit("C 220 <Enter> S");
     EXPECT_EQ(fresh.s.net.node_gamma(3), p.s.net.node_gamma(3));
-    EXPECT_TRUE(same_pixels(fresh.s.screen, p.s.screen, 1, 1, 470, 348));
+    EXPECT_TRUE(same_pixels(fresh.s.screen, p.s.screen, kChartViewportRect));
 }
 
 TEST(ElementEditor, NinthElementIsRefusedButAnExistingOneCanBeEdited) {
@@ -194,7 +195,7 @@ TEST(ElementEditor, LineLegendComesAndGoesLeavingTheChartBandAsItWas) {
         testing::erase_element_locus(s, 1);
         toggle_end_marker(s);
     });
-    EXPECT_TRUE(same_pixels(p.s.screen, before, 0, 0, 471, 349));
+    EXPECT_TRUE(same_pixels(p.s.screen, before, kChartFrame));
     EXPECT_FALSE(p.s.frame.line_legend_shown);
 }
 
@@ -306,8 +307,8 @@ TEST(ElementEditor, LNetworkOfTheReadmeLandsAtTheChartCentre) {
     ASSERT_EQ(p.s.net.element_count, 2);
     const Complex end = p.s.net.end_gamma;
     EXPECT_LT(std::hypot(end.re, end.im), 1e-3);
-    EXPECT_NEAR(p.s.net.end_pixel.re, 234.0, 0.5);  // the end marker at the centre pixel
-    EXPECT_NEAR(p.s.net.end_pixel.im, 173.0, 0.5);
+    EXPECT_NEAR(p.s.net.end_pixel.re, kChartCentre.x, 0.5);  // the end marker at the centre pixel
+    EXPECT_NEAR(p.s.net.end_pixel.im, kChartCentre.y, 0.5);
 }
 
 }  // namespace

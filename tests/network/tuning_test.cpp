@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "chart/chart_geometry.h"
 #include "entry/element_list.h"
 #include "network/recompute.h"
 #include "network/reference_entry.h"
@@ -99,7 +100,7 @@ TEST(Tuning, HeldKeyChangesTheValueAtEveryRepeatAndRecomputesWhenItStops) {
     Network fresh({make_lumped('L', 'S', 0.5 * 1.01 * 1.01 * 1.01), make_lumped('C', 'P', 150.0),
                    make_lumped('Z', 'S', 20.0, 15.0)});
     EXPECT_EQ(n.s.net.node_gamma(3), fresh.s.net.node_gamma(3));
-    EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, 1, 1, 470, 348));
+    EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, kChartViewportRect));
 }
 
 TEST(Tuning, TwoElementsTunedBeforeTheRecomputeAreBothRedrawn) {
@@ -110,7 +111,7 @@ TEST(Tuning, TwoElementsTunedBeforeTheRecomputeAreBothRedrawn) {
     Network fresh({make_lumped('L', 'S', 0.5 * 1.01), make_lumped('C', 'P', 150.0),
                    make_lumped('Z', 'S', 20.0 * 1.01, 15.0)});
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(n.s.net.node_gamma(i), fresh.s.net.node_gamma(i)) << i;
-    EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, 1, 1, 470, 348));
+    EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, kChartViewportRect));
 
     // The other order leaves the range at the lower element too.
     Network reverse;
@@ -140,7 +141,7 @@ TEST(Tuning, FrequencyKeysRecomputeAtOnce) {
     fresh.s.net.fo_mhz = n.s.net.fo_mhz;
     fresh.command(refresh_after_fo_change);
     EXPECT_EQ(n.s.net.node_gamma(3), fresh.s.net.node_gamma(3));
-    EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, 1, 1, 470, 348));
+    EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, kChartViewportRect));
 
     Program empty;  // the frequency keys work with no elements
     empty.type("+");

@@ -76,16 +76,17 @@ struct AnalysisProgram : DrawnNetwork {
         return m;
     }
 
-    // The chart viewport's pixels (screen (1, 1) to (470, 348)).
+    // The chart viewport's pixels, row by row.
     [[nodiscard]] std::vector<std::uint8_t> chart() const {
         std::vector<std::uint8_t> v;
-        for (int y = 1; y <= 348; ++y)
-            for (int x = 1; x <= 470; ++x) v.push_back(s.screen.pixel(x, y));
+        for (int y = kChartViewportRect.y0; y <= kChartViewportRect.y1; ++y)
+            for (int x = kChartViewportRect.x0; x <= kChartViewportRect.x1; ++x)
+                v.push_back(s.screen.pixel(x, y));
         return v;
     }
     // The viewport pixel (x, y).
     [[nodiscard]] std::uint8_t viewport_pixel(Point p) const {
-        return s.screen.pixel(p.x + 1, p.y + 1);
+        return s.screen.pixel(p.x + kViewportOrigin.x, p.y + kViewportOrigin.y);
     }
 };
 
