@@ -166,5 +166,20 @@ TEST(Readouts, SingularPointsShowTheirSubstitutes) {
     EXPECT_EQ(panel(f, 3).substr(0, 5), " R = ");
 }
 
+// Found by a robustness run: Γ = 0 gives an infinite return loss, shown as its substitute
+// and not nudged to another number.
+TEST(Readouts, MatchedReturnLossIsShownAsItIs) {
+    NetworkFixture f;
+    f.state().language = 'E';
+    f.net().readout_gamma = {0.0, 0.0};
+    compute_readouts(f.state());
+    // "P" steps the lower rows to the return loss.
+    for (int press = 0; press < 3 && row_text(f.screen(), 8, 60, 64) != " dB= "; ++press) {
+        step_lower_readout_mode(f.state());
+        compute_readouts(f.state());
+    }
+    EXPECT_EQ(row_text(f.screen(), 8, 60, 75), " dB= -10.000E+22");
+}
+
 }  // namespace
 }  // namespace kalvero::testing

@@ -249,6 +249,16 @@ TEST(ElementList, F6VisitsEveryElementThenTheCursorLine) {
     EXPECT_EQ(empty.s.net.readout_row, 9);
 }
 
+// Found by the monkey: F6 selected an element, then F9 took the marker back to the cursor
+// line and left the flag saying the read-outs showed an element.
+TEST(ElementList, MarkerBackAtTheCursorLineClearsTheElementFlag) {
+    StartedProgram p;
+    p.type("<F8> <Idle> C 100 <Enter> S <Idle> <F6> <Idle> <F9> <Idle>");
+    ASSERT_EQ(p.s.net.element_count, 1);
+    EXPECT_EQ(p.s.net.readout_row, 9);
+    EXPECT_FALSE(p.s.net.readout_at_element);
+}
+
 TEST(ElementList, ExclusionMarkTogglesAndIsCounted) {
     Editor p;
     p.edit("L 1 <Enter> S");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -181,6 +182,17 @@ TEST(Tuning, F7CyclesTheStepWithABeep) {
     p.command(cycle_tuning_step);
     EXPECT_EQ(p.s.net.tuning_step, 50);
     EXPECT_EQ(p.s.net.saved_tuning_step, 50);
+}
+
+// Found by a robustness run: a step up from just below the largest double would overflow to
+// infinity; it is not taken, and the value can still be tuned back down.
+TEST(Tuning, AStepPastTheLargestDoubleIsNotTaken) {
+    testing::StartedProgram p;
+    testing::set_elements(p.s.net, {make_lumped('L', 'S', DBL_MAX / 1.005)});
+    p.command([](State& s) { tune_value_up(s, 1); });
+    EXPECT_EQ(p.s.net.element(1).value, DBL_MAX / 1.005);
+    p.command([](State& s) { tune_value_down(s, 1); });
+    EXPECT_EQ(p.s.net.element(1).value, DBL_MAX / 1.005 * 0.99);
 }
 
 }  // namespace
