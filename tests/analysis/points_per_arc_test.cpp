@@ -7,30 +7,29 @@
 
 #include "chart/chart_geometry.h"
 #include "entry/element_list.h"
+#include "support/drawn_network.h"
 #include "support/elements.h"
-#include "support/network_setup.h"
 #include "support/program.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
 namespace {
 
+using testing::draw_network;
 using testing::make_lumped;
 using testing::same_pixels;
-using testing::set_elements;
 using testing::shows_text;
 using testing::StartedProgram;
 
 const std::initializer_list<Element> kThreeElements = {
     make_lumped('L', 'S', 0.5), make_lumped('C', 'P', 150.0), make_lumped('Z', 'S', 20.0, 15.0)};
 
-// The started network with three elements drawn with `points` points per arc.
+// The started network with three elements drawn with `points` points per arc and listed.
 struct ThreeElements : StartedProgram {
     explicit ThreeElements(double points = 20.0) {
         s.config.default_points_per_arc = points;
         s.net.points_per_arc = s.net.drawn_points_per_arc = points;
-        set_elements(s.net, kThreeElements);
-        command([](State& st) { recompute_whole_network(st); });
+        draw_network(*this, kThreeElements);
     }
 };
 
