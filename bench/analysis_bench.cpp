@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../tests/support/elements.h"
+#include "../tests/support/script_items.h"
 #include "analysis/marks.h"
 #include "analysis/monte_carlo.h"
 #include "analysis/sweep.h"
@@ -43,7 +44,7 @@ struct Program {
         recompute_whole_network(s);
     }
     void answer(const std::string& script) {
-        platform.append(std::get<std::vector<ScriptItem>>(parse_key_script(script)));
+        platform.append(std::get<std::vector<ScriptItem>>(testing::parse_key_script(script)));
     }
 
     HeadlessPlatform platform;

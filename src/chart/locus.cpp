@@ -82,42 +82,6 @@ void put_end_marker_dot(State& s, double x, double y) {
 
 }  // namespace
 
-void plot_locus_point(State& s, int element, int point, Complex gamma) {
-    if (!element_column(element) || point < 1 || point > kMaxPointsPerArc) return;
-    NetworkState& net = s.net;
-    LocusCache& loci = s.chart.loci;
-    const auto slot = static_cast<std::size_t>(element);
-    const auto row = static_cast<std::size_t>(point);
-    const Complex v = gamma_to_viewport(gamma);
-    // The stored coordinates rounded once, so that the erase inverts exactly these pixels
-    // without rounding them again.
-    const auto pixel = std::bit_cast<LocusPixel>(nearest_pixel(v.re, v.im));
-    loci.pixels[slot][row] = pixel;
-    invert_locus_pixel(s, pixel);
-    auto& column = loci.store[slot];
-    column[2 * row] = v.re;
-    column[2 * row + 1] = v.im;
-    // Points arrive in order 1..N, so after the last one this is N.
-    loci.points_drawn[slot] = point;
-    net.end_pixel = v;
-}
-
-// Inverts again exactly the points that were plotted: the count is the one this column was
-// drawn with, which is also drawn_points_per_arc whenever all loci were drawn alike; counting
-// per element keeps the exclusive-or balanced even when they were not. The count is cleared so
-// that a second erase without a new drawing changes nothing.
-void erase_element_locus(State& s, int element) {
-    if (!element_column(element)) return;
-    NetworkState& net = s.net;
-    LocusCache& loci = s.chart.loci;
-    const auto slot = static_cast<std::size_t>(element);
-    const int drawn = loci.points_drawn[slot];
-    for (int p = 1; p <= drawn && p <= kMaxPointsPerArc; ++p)
-        invert_locus_pixel(s, loci.pixels[slot][static_cast<std::size_t>(p)]);
-    loci.points_drawn[slot] = 0;
-    if (element == net.recompute_to) net.drawn_points_per_arc = net.points_per_arc;
-}
-
 // Point p's pixel is inverted out at its old place and in at its new one only where the two
 // differ: where they are the same the two inversions cancel, and exclusive-or in any order
 // leaves the same screen, so skipping both changes nothing but the time.

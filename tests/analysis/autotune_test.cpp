@@ -6,20 +6,20 @@
 #include <initializer_list>
 #include <string>
 
+#include "chart/chart_geometry.h"
 #include "entry/element_list.h"
-#include "entry/program_fixture.h"
+#include "support/drawn_network.h"
 #include "support/elements.h"
-#include "support/network_setup.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
 namespace {
 
 using testing::blank_cell;
+using testing::DrawnNetwork;
 using testing::make_lumped;
-using testing::Program;
 using testing::same_pixels;
-using testing::set_elements;
 using testing::shows_text;
 
 // The run polls 210 times by itself; a left-over prompt still ends the test soon enough.
@@ -29,17 +29,9 @@ constexpr int kCyclesInARun = 7 * 30;
 // A network at Z0 = 50 ohm and fo = 10 MHz: the start typed in as R + jX ohm, the elements
 // put into the table, drawn and listed as the editor leaves them. The cursor is on the chart
 // centre.
-struct Tuner : Program {
+struct Tuner : DrawnNetwork {
     Tuner(double r_ohm, double x_ohm, std::initializer_list<Element> elements)
-        : Program(50.0, 10.0, kRunPolls) {
-        type("I I " + number(r_ohm) + " <Enter> X " + number(x_ohm) + " <Enter>");
-        set_elements(s.net, elements);
-        command([](State& st) {
-            recompute_whole_network(st);
-            for (int i = 1; i <= st.net.element_count; ++i)
-                show_element_line(st, i, ElementField::value);
-        });
-    }
+        : DrawnNetwork(elements, {r_ohm, x_ohm}, 10.0, kRunPolls) {}
 
     [[nodiscard]] double value(int k) const { return s.net.element(k).value; }
     [[nodiscard]] double input_gamma_magnitude() const {
@@ -64,8 +56,8 @@ constexpr double kMatchedC = 0.04 / kOmega * 1e6;  // picofarad
 
 TEST(Autotune, MatchesAPoorlyTunedLNetworkToTheCursorOnTheChartCentre) {
     Tuner t(10.0, 0.0, {make_lumped('L', 'S', 0.22), make_lumped('C', 'P', 450.0)});
-    ASSERT_EQ(t.s.chart.cursor_x, 234);
-    ASSERT_EQ(t.s.chart.cursor_y, 173);
+    ASSERT_EQ(t.s.chart.cursor_x, kCursorHome.x);
+    ASSERT_EQ(t.s.chart.cursor_y, kCursorHome.y);
     // |Γ| at the network input starts at 0.4160 ...
     EXPECT_NEAR(t.input_gamma_magnitude(), 0.4160, 1e-4);
 
@@ -105,7 +97,7 @@ TEST(Autotune, LeavesTheStepThePointsAndTheMessageAreaAsTheyWereAndRedrawsInFull
     EXPECT_EQ(t.s.chart.loci.points_drawn[2], 20);
     EXPECT_EQ(t.s.net.drawn_points_per_arc, 20.0);
     Tuner fresh(10.0, 0.0, {make_lumped('L', 'S', t.value(1)), make_lumped('C', 'P', t.value(2))});
-    EXPECT_TRUE(same_pixels(t.s.screen, fresh.s.screen, 1, 1, 470, 348));
+    EXPECT_TRUE(same_pixels(t.s.screen, fresh.s.screen, kChartViewportRect));
     EXPECT_TRUE(same_pixels(t.s.screen, fresh.s.screen, 472, 168, 639, 293));  // element list
 }
 
@@ -234,7 +226,7 @@ TEST(Autotune, WithNothingToTuneTheRunOnlyPollsThroughItsCycles) {
         EXPECT_EQ(t.s.net.elements, net_before.elements);
         EXPECT_FALSE(t.s.net.network_changed);
         EXPECT_EQ(t.s.net.points_per_arc, 20.0);
-        EXPECT_TRUE(same_pixels(t.s.screen, before, 1, 1, 470, 348));
+        EXPECT_TRUE(same_pixels(t.s.screen, before, kChartViewportRect));
         EXPECT_TRUE(same_pixels(t.s.screen, before, 472, 168, 639, 322));
     }
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "entry/program_fixture.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
@@ -20,25 +20,30 @@ using testing::same_pixels;
 
 using Pixel = std::pair<int, int>;  // screen (x, y)
 
-// Pixels of the chart area (screen (1, 1) to (470, 348)) whose colour index differs between
-// the two screens, with the difference.
+constexpr Rect kViewport = kChartViewportRect;
+
+// Pixels of the chart viewport whose colour index differs between the two screens, with the
+// difference.
 std::map<Pixel, int> changed_chart_pixels(const Screen& a, const Screen& b) {
     std::map<Pixel, int> changed;
-    for (int y = 1; y <= 348; ++y)
-        for (int x = 1; x <= 470; ++x)
+    for (int y = kViewport.y0; y <= kViewport.y1; ++y)
+        for (int x = kViewport.x0; x <= kViewport.x1; ++x)
             if (const int d = a.pixel(x, y) ^ b.pixel(x, y)) changed[{x, y}] = d;
     return changed;
 }
 
 // n dots evenly round the circle of radius r about the chart centre (angles 2 pi i / n,
-// i = 1..n, pi = 3.1415927), as screen pixels of the chart's 232 x 172 pixel unit circle.
+// i = 1..n, pi = 3.1415927), as screen pixels of the chart's unit circle.
 // A pixel hit twice is drawn and then removed again by the exclusive-or.
 std::set<Pixel> circle_about_centre(double r, int n) {
     std::set<Pixel> dots;
     for (int i = 1; i <= n; ++i) {
         const double a = 2.0 * 3.1415927 * i / n;
-        const Pixel p{static_cast<int>(std::rint(232.0 * r * std::cos(a) + 234.0)) + 1,
-                      static_cast<int>(std::rint(-172.0 * r * std::sin(a) + 173.0)) + 1};
+        const Pixel p{
+            static_cast<int>(std::rint(kChartRadiusX * r * std::cos(a) + kChartCentre.x)) +
+                kViewportOrigin.x,
+            static_cast<int>(std::rint(-kChartRadiusY * r * std::sin(a) + kChartCentre.y)) +
+                kViewportOrigin.y};
         if (!dots.insert(p).second) dots.erase(p);
     }
     return dots;
@@ -50,7 +55,7 @@ std::string arrows(const char* arrow, int count) {
     return keys + " <Idle>";  // the first pass without an arrow brings the read-outs along
 }
 
-constexpr Pixel kCentreDot{235, 174};  // viewport (234, 173)
+constexpr Pixel kCentreDot{kChartCentre.x + kViewportOrigin.x, kChartCentre.y + kViewportOrigin.y};
 
 // What "T" at the centre, the cursor moved to `cursor` (a screen pixel), and "T" again change
 // on the chart: the circle's dots that fall inside the chart area, the centre dot, and the
@@ -58,8 +63,7 @@ constexpr Pixel kCentreDot{235, 174};  // viewport (234, 173)
 std::map<Pixel, int> circle_and_cursor_changes(double r, int n, Pixel cursor) {
     std::map<Pixel, int> changes;
     for (const Pixel& dot : circle_about_centre(r, n))
-        if (dot.first >= 1 && dot.first <= 470 && dot.second >= 1 && dot.second <= 348)
-            changes[dot] = 2;
+        if (kViewport.contains(dot.first, dot.second)) changes[dot] = 2;
     changes[kCentreDot] ^= 2 ^ 15;
     changes[cursor] ^= 15;
     std::erase_if(changes, [](const auto& e) { return e.second == 0; });
@@ -69,7 +73,7 @@ std::map<Pixel, int> circle_and_cursor_changes(double r, int n, Pixel cursor) {
 TEST(Circles, UnitRadiusAboutTheCentreLiesOnTheOuterCircleAndTTogglesIt) {
     Program p;
     const Screen before = p.s.screen;
-    p.type("T" + arrows("<Right>", 232) + " T");
+    p.type("T" + arrows("<Right>", kChartRadiusX) + " T");
 
     const CircleState& c = p.s.analysis.circle;
     EXPECT_FALSE(c.circle_pending);
@@ -79,7 +83,10 @@ TEST(Circles, UnitRadiusAboutTheCentreLiesOnTheOuterCircleAndTTogglesIt) {
     EXPECT_EQ(changed_chart_pixels(before, p.s.screen),
               circle_and_cursor_changes(1.0, 900, {467, 174}));
     for (const Pixel& pixel : circle_about_centre(1.0, 900)) {
-        const double re = (pixel.first - 1 - 234) / 232.0, im = (pixel.second - 1 - 173) / 172.0;
+        const double re =
+            (pixel.first - kViewportOrigin.x - kChartCentre.x) / double{kChartRadiusX};
+        const double im =
+            (pixel.second - kViewportOrigin.y - kChartCentre.y) / double{kChartRadiusY};
         EXPECT_NEAR(std::hypot(re, im), 1.0, 0.005) << pixel.first << ", " << pixel.second;
     }
     const Screen with_circle = p.s.screen;
@@ -107,9 +114,10 @@ TEST(Circles, TheSamePointTwiceCancelsTheCircle) {
 TEST(Circles, ALargeCircleIsClippedToTheChart) {
     Program p;
     const Screen before = p.s.screen;
-    p.type("T" + arrows("<Right>", 232) + arrows("<Up>", 116) + " T");  // through Γ = 1 + j0.674
+    p.type("T" + arrows("<Right>", kChartRadiusX) + arrows("<Up>", 116) +
+           " T");  // through Γ = 1 + j0.674
     const CircleState& c = p.s.analysis.circle;
-    const double r = std::hypot(1.0, 116.0 / 172.0);
+    const double r = std::hypot(1.0, 116.0 / kChartRadiusY);
     EXPECT_DOUBLE_EQ(c.circle_radius, r);
     EXPECT_EQ(c.circle_point_count, 1085);  // floor(900 x 1.2062)
     const std::map<Pixel, int> expected = circle_and_cursor_changes(r, 1085, {467, 58});

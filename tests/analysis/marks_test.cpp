@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "analysis/analysis_fixture.h"
+#include "support/drawn_network.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
@@ -41,7 +41,8 @@ TEST(MarkPoint, DrawsLightGreenAtTheRoundedMarkAndASecondPressRemovesIt) {
         p.s.chart.mark_y = c.y;
         p.type("Y");
         auto expected = before;
-        expected[static_cast<std::size_t>(c.drawn.y * 470 + c.drawn.x)] ^= 10;
+        expected[static_cast<std::size_t>(c.drawn.y * kChartViewportRect.width() + c.drawn.x)] ^=
+            10;
         EXPECT_EQ(p.chart(), expected);
         p.type("Y");
         EXPECT_EQ(p.chart(), before);

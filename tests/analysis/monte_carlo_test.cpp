@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_fixture.h"
 #include "analysis/marks.h"
 #include "common/random.h"
+#include "support/drawn_network.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
@@ -116,14 +116,16 @@ TEST(MonteCarlo, TolerancesOutsideTheirRangeAskAgainAndTheTrialCountIsHeldToItsL
 
 // The dots of twenty one-trial runs, each erased with "^" before the next, against the
 // values drawn apart from the program: element by element, the main value before the
-// auxiliary one, each from its nominal value, one generator continued from run to run.
+// auxiliary one, each from its nominal value, one generator continued from run to run. A
+// draw u in [0, 1) picks the point that far along the band from x (1 - tol) to x (1 + tol).
 TEST(MonteCarlo, EachTrialDrawsEveryValueAfreshInTheOrderOfTheElements) {
     AnalysisProgram p = mixed_network();
     const std::vector<Element> nominal = nominal_elements(p);
     const double tz = 0.10, tc = 0.20, tl = 0.30, tt_length = 0.15, tt_z = 0.25, tn = 0.05;
     RandomGenerator reference;
     auto vary = [&](double x, double tol) {
-        return x * (1.0 + 2.0 * (reference.next_unit() - 0.5) * tol);
+        const double low = x - x * tol, high = x + x * tol;
+        return low + (high - low) * reference.next_unit();
     };
     for (int run = 1; run <= 20; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
@@ -155,6 +157,13 @@ TEST(MonteCarlo, WithEveryToleranceZeroEachTrialEndsAtTheNominalPoint) {
 }
 
 TEST(MonteCarlo, PerturbStaysWithinTheToleranceBandAndFillsIt) {
+    // The first three draws of the program's generator, 0.31027, 0.20245 and 0.57515 (worked
+    // out apart from it), put 100 +- 10 % at these points of the band from 90 to 110.
+    RandomGenerator first;
+    EXPECT_NEAR(perturb(first, 100.0, 0.1), 96.2054603159672, 1e-9);
+    EXPECT_NEAR(perturb(first, 100.0, 0.1), 94.0490136385052, 1e-9);
+    EXPECT_NEAR(perturb(first, 100.0, 0.1), 101.502907903075, 1e-9);
+
     RandomGenerator g;
     double low = 1e9, high = -1e9;
     for (int i = 0; i < 100000; ++i) {

@@ -5,31 +5,31 @@
 #include <initializer_list>
 #include <string>
 
+#include "chart/chart_geometry.h"
 #include "entry/element_list.h"
-#include "entry/program_fixture.h"
+#include "support/drawn_network.h"
 #include "support/elements.h"
-#include "support/network_setup.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
 namespace {
 
+using testing::draw_network;
 using testing::make_lumped;
 using testing::same_pixels;
-using testing::set_elements;
 using testing::shows_text;
 using testing::StartedProgram;
 
 const std::initializer_list<Element> kThreeElements = {
     make_lumped('L', 'S', 0.5), make_lumped('C', 'P', 150.0), make_lumped('Z', 'S', 20.0, 15.0)};
 
-// The started network with three elements drawn with `points` points per arc.
+// The started network with three elements drawn with `points` points per arc and listed.
 struct ThreeElements : StartedProgram {
     explicit ThreeElements(double points = 20.0) {
         s.config.default_points_per_arc = points;
         s.net.points_per_arc = s.net.drawn_points_per_arc = points;
-        set_elements(s.net, kThreeElements);
-        command([](State& st) { recompute_whole_network(st); });
+        draw_network(*this, kThreeElements);
     }
 };
 
@@ -52,7 +52,7 @@ TEST(PointsPerArc, ANewNumberRedrawsEveryLocusWithIt) {
         EXPECT_EQ(n.s.net.drawn_points_per_arc, c.points);
         for (int i = 1; i <= 3; ++i) EXPECT_EQ(n.s.chart.loci.points_drawn[i], c.points) << i;
         ThreeElements fresh(c.points);
-        EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, 1, 1, 470, 348));
+        EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, kChartViewportRect));
         EXPECT_TRUE(same_pixels(n.s.screen, before, 472, 294, 639, 322));  // box put back
     }
 }
@@ -66,7 +66,7 @@ TEST(PointsPerArc, ZeroOrNothingKeepsTheNumber) {
         EXPECT_EQ(n.s.config.default_points_per_arc, 20.0);
         EXPECT_EQ(n.s.net.points_per_arc, 20.0);
         EXPECT_EQ(n.s.net.drawn_points_per_arc, 20.0);
-        EXPECT_TRUE(same_pixels(n.s.screen, before, 1, 1, 470, 348));
+        EXPECT_TRUE(same_pixels(n.s.screen, before, kChartViewportRect));
         EXPECT_EQ(n.beeps(), 0u);
     }
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_fixture.h"
 #include "analysis/sweep.h"
+#include "support/drawn_network.h"
 #include "support/golden.h"
 #include "support/screen_text.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_fixture.h"
 #include "analysis/marks.h"
 #include "rf/rf.h"
+#include "support/drawn_network.h"
 #include "support/screen_text.h"
 
 namespace kalvero {

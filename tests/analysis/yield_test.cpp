@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "analysis/analysis_fixture.h"
 #include "app/state_dump.h"
+#include "support/drawn_network.h"
 #include "support/screen_text.h"
 
 namespace kalvero {

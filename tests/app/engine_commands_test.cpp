@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "files/file_program.h"
 #include "settings/config.h"
+#include "support/file_program.h"
 #include "support/temp_dir.h"
 
 namespace kalvero {

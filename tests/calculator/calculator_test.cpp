@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "common/numbers.h"
-#include "entry/program_fixture.h"
 #include "support/harness.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 
 namespace kalvero {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "chart/chart.h"
-#include "chart_fixture.h"
 #include "chart_picture_lib.h"
+#include "support/chart_fixture.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -20,6 +20,10 @@ namespace {
 namespace cp = chart_picture;
 using testing::Harness;
 using testing::snapshot;
+
+// The chart centre (Γ = 0) in screen pixels.
+constexpr Point kScreenCentre{kChartCentre.x + kViewportOrigin.x,
+                              kChartCentre.y + kViewportOrigin.y};
 
 // How often each screen pixel is toggled when the words are walked as the chart does.
 std::vector<int> toggle_counts(const std::vector<std::int16_t>& words) {
@@ -55,12 +59,10 @@ TEST(ChartPictureGenerator, EveryLayerFillsItsWordCountAndTogglesEachPixelOnce) 
                 ++drawn;
                 // Screen pixels of the chart circle's bounding box, and within about a pixel
                 // of the circle itself.
-                ASSERT_GE(x, 3);
-                ASSERT_LE(x, 467);
-                ASSERT_GE(y, 2);
-                ASSERT_LE(y, 346);
-                const double re = (x - 235) / 232.0, im = (174 - y) / 172.0;
-                ASSERT_LE(std::hypot(re, im), 1.0 + 1.0 / 172.0) << x << "," << y;
+                ASSERT_TRUE(kCursorBox.translated(kViewportOrigin).contains(x, y)) << x << "," << y;
+                const double re = (x - kScreenCentre.x) / double{kChartRadiusX};
+                const double im = (kScreenCentre.y - y) / double{kChartRadiusY};
+                ASSERT_LE(std::hypot(re, im), 1.0 + 1.0 / kChartRadiusY) << x << "," << y;
             }
         EXPECT_GT(drawn, 3000) << "layer " << k;
     }
@@ -73,7 +75,8 @@ TEST(ChartPictureGenerator, GridsRunThroughTheirDefiningPoints) {
     // The admittance grid is the impedance grid turned about the centre (Γ to -Γ).
     for (int sy = 0; sy < cp::kScreenHeight; ++sy)
         for (int sx = 0; sx < cp::kScreenWidth; ++sx)
-            ASSERT_EQ(z.get(sx, sy), y.get(470 - sx, 348 - sy)) << sx << "," << sy;
+            ASSERT_EQ(z.get(sx, sy), y.get(2 * kScreenCentre.x - sx, 2 * kScreenCentre.y - sy))
+                << sx << "," << sy;
     // Screen (235, 174) is Γ = 0: on the r = 1 circle and the real axis; (3, 174) is Γ = -1.
     EXPECT_TRUE(z.get(235, 174));
     EXPECT_TRUE(z.get(3, 174));

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "chart/chart.h"
-#include "chart_fixture.h"
 #include "platform/graphics/font.h"
+#include "support/chart_fixture.h"
 
 namespace kalvero {
 namespace {
@@ -19,7 +19,9 @@ TEST(ChartMapping, GammaGoesToTheNearestPixelHalfToEven) {
         Complex gamma;
         Point pixel;
     };
-    // Sixteenths and eighths keep 232 re and 172 im exact, so the halves are true halves.
+    // Worked out by hand from the centre (234, 173) and the radii 232 and 172, apart from the
+    // geometry header. Sixteenths and eighths keep 232 re and 172 im exact, so the halves are
+    // true halves.
     const Case cases[] = {
         {{0, 0}, {234, 173}},         {{1, 0}, {466, 173}},
         {{0, 1}, {234, 1}},           {{-1, 0}, {2, 173}},
@@ -46,11 +48,11 @@ TEST(ChartMapping, NonFiniteOrHugeGammaHasNoPixel) {
 }
 
 TEST(ChartMapping, PixelToGammaIsTheExactInverse) {
-    EXPECT_EQ(pixel_to_gamma(466, 173), (Complex{1.0, 0.0}));
-    EXPECT_EQ(pixel_to_gamma(2, 1), (Complex{-1.0, 1.0}));
-    EXPECT_EQ(pixel_to_gamma(234, 173), (Complex{0.0, 0.0}));
-    for (int y = 1; y <= 345; y += 7)
-        for (int x = 2; x <= 466; x += 5) {
+    EXPECT_EQ(pixel_to_gamma(kCursorBox.x1, kChartCentre.y), (Complex{1.0, 0.0}));
+    EXPECT_EQ(pixel_to_gamma(kCursorBox.x0, kCursorBox.y0), (Complex{-1.0, 1.0}));
+    EXPECT_EQ(pixel_to_gamma(kChartCentre.x, kChartCentre.y), (Complex{0.0, 0.0}));
+    for (int y = kCursorBox.y0; y <= kCursorBox.y1; y += 7)
+        for (int x = kCursorBox.x0; x <= kCursorBox.x1; x += 5) {
             const auto p = gamma_to_pixel(pixel_to_gamma(x, y));
             ASSERT_TRUE(p.has_value());
             EXPECT_EQ(*p, (Point{x, y}));
@@ -185,10 +187,11 @@ TEST(ChartSprites, DotSpritesAreMadeInsideTheViewportWhichIsLeftClear) {
     EXPECT_EQ(sp.start_marker_box.pixels,
               (std::vector<std::uint8_t>{12, 12, 12, 12, 0, 12, 12, 12, 12}));
 
-    for (int y = 1; y <= 348; ++y)
-        for (int x = 1; x <= 470; ++x) ASSERT_EQ(s.screen.pixel(x, y), 0) << x << "," << y;
-    EXPECT_EQ(s.screen.pixel(0, 0), 14);
-    EXPECT_EQ(s.screen.pixel(471, 349), 14);
+    const Rect v = kChartViewportRect;
+    for (int y = v.y0; y <= v.y1; ++y)
+        for (int x = v.x0; x <= v.x1; ++x) ASSERT_EQ(s.screen.pixel(x, y), 0) << x << "," << y;
+    EXPECT_EQ(s.screen.pixel(kChartFrame.x0, kChartFrame.y0), 14);
+    EXPECT_EQ(s.screen.pixel(kChartFrame.x1, kChartFrame.y1), 14);
     EXPECT_TRUE(s.painter.chart_viewport_active());
 }
 
@@ -231,14 +234,23 @@ TEST(ChartCursor, ArrowStepsStopAtTheChartBoxAndTheMarkFollows) {
         Direction d;
         Point to;
     };
+    const Point home = kCursorHome;
+    const Rect box = kCursorBox;
     const Case cases[] = {
-        {{234, 173}, Direction::up, {234, 172}},    {{234, 173}, Direction::down, {234, 174}},
-        {{234, 173}, Direction::left, {233, 173}},  {{234, 173}, Direction::right, {235, 173}},
-        {{3, 100}, Direction::left, {2, 100}},      {{2, 100}, Direction::left, {2, 100}},
-        {{465, 100}, Direction::right, {466, 100}}, {{466, 100}, Direction::right, {466, 100}},
-        {{100, 2}, Direction::up, {100, 1}},        {{100, 1}, Direction::up, {100, 1}},
-        {{100, 344}, Direction::down, {100, 345}},  {{100, 345}, Direction::down, {100, 345}},
-        {{2, 1}, Direction::down, {2, 2}},          {{466, 345}, Direction::left, {465, 345}},
+        {home, Direction::up, {home.x, home.y - 1}},
+        {home, Direction::down, {home.x, home.y + 1}},
+        {home, Direction::left, {home.x - 1, home.y}},
+        {home, Direction::right, {home.x + 1, home.y}},
+        {{box.x0 + 1, 100}, Direction::left, {box.x0, 100}},
+        {{box.x0, 100}, Direction::left, {box.x0, 100}},
+        {{box.x1 - 1, 100}, Direction::right, {box.x1, 100}},
+        {{box.x1, 100}, Direction::right, {box.x1, 100}},
+        {{100, box.y0 + 1}, Direction::up, {100, box.y0}},
+        {{100, box.y0}, Direction::up, {100, box.y0}},
+        {{100, box.y1 - 1}, Direction::down, {100, box.y1}},
+        {{100, box.y1}, Direction::down, {100, box.y1}},
+        {{box.x0, box.y0}, Direction::down, {box.x0, box.y0 + 1}},
+        {{box.x1, box.y1}, Direction::left, {box.x1 - 1, box.y1}},
     };
     for (const Case& c : cases) {
         Harness h;
@@ -257,10 +269,11 @@ TEST(ChartCursor, ArrowStepsStopAtTheChartBoxAndTheMarkFollows) {
         EXPECT_EQ(s.chart.mark_y, c.to.y);
         // Exactly one pixel, the cursor's, is lit inside the chart.
         int lit = 0;
-        for (int y = 1; y <= 348; ++y)
-            for (int x = 1; x <= 470; ++x) lit += s.screen.pixel(x, y) != 0;
+        for (int y = kChartViewportRect.y0; y <= kChartViewportRect.y1; ++y)
+            for (int x = kChartViewportRect.x0; x <= kChartViewportRect.x1; ++x)
+                lit += s.screen.pixel(x, y) != 0;
         EXPECT_EQ(lit, 1);
-        EXPECT_EQ(s.screen.pixel(c.to.x + 1, c.to.y + 1), 15);
+        EXPECT_EQ(s.screen.pixel(c.to.x + kViewportOrigin.x, c.to.y + kViewportOrigin.y), 15);
     }
 }
 

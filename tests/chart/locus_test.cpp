@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "common/numbers.h"
-#include "network/network_fixture.h"
+#include "support/network_fixture.h"
+#include "support/reference_locus.h"
 
 namespace kalvero::testing {
 namespace {
@@ -22,26 +23,28 @@ std::uint8_t at(const Screen& s, int x, int y) { return s.pixel(x + 1, y + 1); }
 TEST(Locus, PointIsInvertedAtTheNearestPixelAndStoredUnrounded) {
     NetworkFixture f;
     const auto before = snapshot(f.screen());
-    // Viewport x = 234.5 and 235.5 exactly: halves go to the even pixel, 234 and 236.
-    plot_locus_point(f.state(), 1, 1, {0.5 / 232.0, -0.3});
-    plot_locus_point(f.state(), 1, 2, {1.5 / 232.0, -0.3});
-    const int y = static_cast<int>(-172.0 * -0.3 + 173.0 + 0.5);  // 224.6 -> 225
+    // Viewport x = 234.5 and 235.5 exactly: halves go to the even pixel, 234 and 236. The
+    // height: 173 + 172 x 0.3 = 224.6, drawn on row 225.
+    const Complex points[] = {{0.5 / kChartRadiusX, -0.3}, {1.5 / kChartRadiusX, -0.3}};
+    redraw_element_locus(f.state(), 1, points, false);
+    const int y = 225;
     EXPECT_EQ(at(f.screen(), 234, y), before[(y + 1) * 640 + 235] ^ 15);
     EXPECT_EQ(at(f.screen(), 236, y), before[(y + 1) * 640 + 237] ^ 15);
     EXPECT_EQ(at(f.screen(), 235, y), before[(y + 1) * 640 + 236]);
     const auto& column = f.state().chart.loci.store[1];
     EXPECT_EQ(column[2], 234.5);
     EXPECT_EQ(column[4], 235.5);
-    EXPECT_EQ(column[5], -172.0 * -0.3 + 173.0);
-    EXPECT_EQ(f.net().end_pixel, (Complex{235.5, -172.0 * -0.3 + 173.0}));
+    EXPECT_NEAR(column[5], 224.6, 1e-12);
+    EXPECT_EQ(f.net().end_pixel, (Complex{235.5, column[5]}));
 }
 
 TEST(Locus, PixelsHitAnEvenNumberOfTimesShowTheirEarlierColour) {
     NetworkFixture f;
     const auto before = snapshot(f.screen());
     // Two loci crossing on one pixel.
-    plot_locus_point(f.state(), 1, 1, {0.1, 0.1});
-    plot_locus_point(f.state(), 2, 1, {0.1, 0.1});
+    const Complex crossing[] = {{0.1, 0.1}};
+    redraw_element_locus(f.state(), 1, crossing, false);
+    redraw_element_locus(f.state(), 2, crossing, false);
     EXPECT_EQ(snapshot(f.screen()), before);
 }
 
@@ -73,39 +76,34 @@ TEST(Locus, EndMarkerChangesTheFourDiagonalNeighboursOnly) {
     EXPECT_EQ(snapshot(f.screen()), before);
 }
 
-TEST(Locus, UnplottablePointsAreSkippedByPlotAndEraseAlike) {
+TEST(Locus, UnplottablePointsAreSkippedByDrawingAndErasingAlike) {
     NetworkFixture f;
     const auto before = snapshot(f.screen());
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
+    // The first four have no pixel on the screen: nothing changes.
+    const Complex unplottable[] = {{nan, 0.0}, {0.0, inf}, {1e6, 0.0}, {-3.0, 0.5}};
+    redraw_element_locus(f.state(), 1, unplottable, false);
+    EXPECT_EQ(snapshot(f.screen()), before);
     const Complex points[] = {{nan, 0.0},  {0.0, inf}, {1e6, 0.0},
                               {-3.0, 0.5}, {0.2, 0.2}, {1.5, 0.0}};
-    int p = 0;
-    for (const Complex& g : points) {
-        plot_locus_point(f.state(), 1, ++p, g);
-        // The first four have no pixel on the screen: nothing changes.
-        if (p == 4) {
-            EXPECT_EQ(snapshot(f.screen()), before);
-        }
-    }
+    redraw_element_locus(f.state(), 1, points, true);
     // Γ = 1.5 lies off the chart circle but on the screen (over the side panel): inverted.
     EXPECT_EQ(at(f.screen(), 582, 173), before[174 * 640 + 583] ^ 15);
-    erase_element_locus(f.state(), 1);
+    redraw_element_locus(f.state(), 1, {}, true);
     EXPECT_EQ(snapshot(f.screen()), before);
     // A second erase without a new drawing must not put the points back.
-    erase_element_locus(f.state(), 1);
+    redraw_element_locus(f.state(), 1, {}, true);
     EXPECT_EQ(snapshot(f.screen()), before);
 }
 
-TEST(Locus, OutOfRangeArgumentsTouchNothing) {
+TEST(Locus, ElementsOutsideTheTableTouchNothing) {
     NetworkFixture f;
     const auto before = snapshot(f.screen());
-    plot_locus_point(f.state(), 0, 1, {0.1, 0.1});
-    plot_locus_point(f.state(), kElementSlots, 1, {0.1, 0.1});
-    plot_locus_point(f.state(), 1, 0, {0.1, 0.1});
-    plot_locus_point(f.state(), 1, kMaxPointsPerArc + 1, {0.1, 0.1});
-    erase_element_locus(f.state(), -1);
-    erase_element_locus(f.state(), 99);
+    const Complex points[] = {{0.1, 0.1}, {0.2, 0.1}};
+    for (const int element : {-1, 0, kElementSlots, 99})
+        for (const bool erase : {false, true})
+            redraw_element_locus(f.state(), element, points, erase);
     EXPECT_EQ(snapshot(f.screen()), before);
     EXPECT_EQ(f.net().start_marker_x, 0.0);  // the start marker column is not written
 }
@@ -117,9 +115,9 @@ TEST(Locus, EraseAtTheLastRecomputedElementTakesTheNewPointCount) {
     f.recompute();
     f.net().points_per_arc = 30.0;
     f.net().recompute_to = 2;
-    erase_element_locus(f.state(), 1);
+    redraw_element_locus(f.state(), 1, {}, true);
     EXPECT_EQ(f.net().drawn_points_per_arc, 20.0);
-    erase_element_locus(f.state(), 2);
+    redraw_element_locus(f.state(), 2, {}, true);
     EXPECT_EQ(f.net().drawn_points_per_arc, 30.0);
 }
 
@@ -173,7 +171,8 @@ void PrintTo(const RedrawCase& c, std::ostream* os) { *os << c.what; }
 
 class LocusRedraw : public ::testing::TestWithParam<RedrawCase> {};
 
-// The redraw leaves the same screen and store as erasing the locus and plotting every point.
+// The redraw leaves the same screen and store as the step-by-step reference drawing: erasing
+// the locus and plotting every point.
 TEST_P(LocusRedraw, IsTheEraseAndPlotOfEveryPoint) {
     const RedrawCase& c = GetParam();
     NetworkFixture by_points({0.3, -0.2}, 20.0);

@@ -6,8 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "common/numbers.h"
-#include "network/network_fixture.h"
+#include "support/network_fixture.h"
 #include "support/screen_text.h"
 
 namespace kalvero::testing {
@@ -21,8 +20,6 @@ std::string padded(std::string text) {
     return text;
 }
 
-std::string value(double v) { return format_picture(v, "+#.####^^^^"); }
-
 // Γ of a real impedance of `r_ohm` at Z0 = 50.
 Complex gamma_of_resistance(double r_ohm) {
     const double r = r_ohm / 50.0;
@@ -35,13 +32,13 @@ TEST(Readouts, ChartCentreShowsTheReferenceImpedanceInEveryRow) {
     f.net().readout_gamma = {0.0, 0.0};
     compute_readouts(f.state());
     EXPECT_EQ(panel(f, 3), padded(" R = +5.0000E+01"));
-    EXPECT_EQ(panel(f, 4), padded(" X = " + value(0.0)));
+    EXPECT_EQ(panel(f, 4), padded(" X = +0.0000E+00"));
     EXPECT_EQ(panel(f, 5), padded("|z|= +5.0000E+01"));
     EXPECT_EQ(panel(f, 6), padded(" G = +2.0000E-02"));
-    EXPECT_EQ(panel(f, 7), padded(" B = " + value(0.0)));
-    EXPECT_EQ(panel(f, 8), padded("|r|= " + value(0.0)));
-    EXPECT_EQ(panel(f, 9), padded("phi= " + format_picture(0.0, "+###.##") + "      "));
-    EXPECT_EQ(panel(f, 10), padded("  Q= " + value(0.0)));
+    EXPECT_EQ(panel(f, 7), padded(" B = +0.0000E+00"));
+    EXPECT_EQ(panel(f, 8), padded("|r|= +0.0000E+00"));
+    EXPECT_EQ(panel(f, 9), padded("phi=   +0.00"));
+    EXPECT_EQ(panel(f, 10), padded("  Q= +0.0000E+00"));
     EXPECT_EQ(panel(f, 11), padded("SWR= +1.0000E+00"));
     EXPECT_EQ(cell_colour(f.screen(), 3, 61), 15);
     EXPECT_EQ(f.state().readouts.return_loss_db, rf::kMatchedReturnLossDb);
@@ -60,7 +57,6 @@ TEST(Readouts, VariantsCycleBackAfterThreePresses) {
     compute_readouts(f.state());
     std::array<std::string, 12> initial;
     for (int row = 3; row <= 11; ++row) initial[row] = panel(f, row);
-    const ReadoutValues& v = f.state().readouts;
 
     struct Step {
         void (*press)(State&);
@@ -88,11 +84,13 @@ TEST(Readouts, VariantsCycleBackAfterThreePresses) {
     EXPECT_EQ(f.net().upper_readout_mode, UpperReadoutMode::reactance);
     EXPECT_EQ(f.net().lower_readout_mode, LowerReadoutMode::polar);
 
-    // The variant values themselves.
+    // The variant values themselves, worked out by hand: X = 50 ohm in series is
+    // -1 / (2 pi 10 MHz x 50 ohm) = -318.31 pF; Y = 1 / (50 + j50) = 0.01 - j0.01 S, so
+    // B = -0.01 S is 1 / (2 pi 10 MHz x 0.01 S) = 1.5915 uH in parallel.
     step_upper_readout_mode(f.state());
-    EXPECT_EQ(panel(f, 4), padded(" Cs= " + value(nudge_for_display(v.cs))));
+    EXPECT_EQ(panel(f, 4), padded(" Cs= -3.1831E+02"));
     step_upper_readout_mode(f.state());
-    EXPECT_EQ(panel(f, 7), padded(" Lp= " + value(nudge_for_display(v.lp))));
+    EXPECT_EQ(panel(f, 7), padded(" Lp= +1.5915E+00"));
     step_lower_readout_mode(f.state());
     step_lower_readout_mode(f.state());
     EXPECT_EQ(panel(f, 8), padded("Rer= +2.0000E-01"));
@@ -145,9 +143,7 @@ TEST(Readouts, NudgeChangesOnlyTheShownValue) {
     f.net().readout_gamma = {std::pow(10.0, -12.349495 / 20.0), 0.0};
     f.net().lower_readout_mode = LowerReadoutMode::return_loss;
     compute_readouts(f.state());
-    EXPECT_EQ(panel(f, 8), padded(" dB= " + format_picture(-12.349495 * 1.0002, "+##.###^^^^")));
-    EXPECT_NE(format_picture(-12.349495 * 1.0002, "+##.###^^^^"),
-              format_picture(-12.349495, "+##.###^^^^"));
+    EXPECT_EQ(panel(f, 8), padded(" dB= -12.352E+00"));
 }
 
 TEST(Readouts, SingularPointsShowTheirSubstitutes) {
@@ -156,7 +152,7 @@ TEST(Readouts, SingularPointsShowTheirSubstitutes) {
     f.net().readout_gamma = {1.0, 0.0};
     compute_readouts(f.state());
     EXPECT_EQ(panel(f, 3), padded(" R = +1.0000E+23"));
-    EXPECT_EQ(panel(f, 11), padded("SWR= " + value(nudge_for_display(rf::kInfiniteSwr))));
+    EXPECT_EQ(panel(f, 11), padded("SWR= +1.0000E+25"));  // 9.99999E+24 to five figures
     f.net().readout_gamma = {-1.0, 0.0};
     compute_readouts(f.state());
     EXPECT_EQ(panel(f, 6), padded(" G = +1.0000E+23"));
@@ -164,6 +160,21 @@ TEST(Readouts, SingularPointsShowTheirSubstitutes) {
     f.net().readout_gamma = {std::nan(""), 0.0};
     compute_readouts(f.state());
     EXPECT_EQ(panel(f, 3).substr(0, 5), " R = ");
+}
+
+// Found by a robustness run: Γ = 0 gives an infinite return loss, shown as its substitute
+// and not nudged to another number.
+TEST(Readouts, MatchedReturnLossIsShownAsItIs) {
+    NetworkFixture f;
+    f.state().language = 'E';
+    f.net().readout_gamma = {0.0, 0.0};
+    compute_readouts(f.state());
+    // "P" steps the lower rows to the return loss.
+    for (int press = 0; press < 3 && row_text(f.screen(), 8, 60, 64) != " dB= "; ++press) {
+        step_lower_readout_mode(f.state());
+        compute_readouts(f.state());
+    }
+    EXPECT_EQ(row_text(f.screen(), 8, 60, 75), " dB= -10.000E+22");
 }
 
 }  // namespace

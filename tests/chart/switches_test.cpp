@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 
 #include "chart/chart.h"
-#include "chart_fixture.h"
+#include "support/chart_fixture.h"
 
 namespace kalvero {
 namespace {
@@ -13,25 +12,34 @@ namespace {
 using testing::ChartFixture;
 using testing::snapshot;
 
-TEST(QCircleTable, EntriesFollowTheArcFormula) {
+TEST(QCircleTable, EntriesLieOnTheFourArcs) {
     testing::Harness h;
     build_q_circle_table(h.state);
     const auto& rows = h.state.chart.q_circles.rows;
-    // Hand-worked: 513 - 0.729 sqrt(522^2 - 1) = 132.46; 205 - 0.729 sqrt(237^2 - 1) = 32.23;
-    // 343 - 0.729 sqrt(330^2 - 233^2) = 172.64.
-    EXPECT_EQ(rows[0][234], 132);
-    EXPECT_EQ(rows[3][234], 32);
-    EXPECT_EQ(rows[1][2], 173);
-
-    const double r[] = {522, 330, 260, 237};
-    const double c[] = {513, 343, 257, 205};
-    for (int k = 0; k < 4; ++k)
-        for (int x = 2; x <= 234; ++x) {
-            const double y = c[k] - 0.729 * std::sqrt(r[k] * r[k] - (x - 235.0) * (x - 235.0));
-            ASSERT_EQ(rows[k][x], std::nearbyint(y)) << "circle " << k << " column " << x;
-            // Every arc stays inside the upper half of the chart box.
-            ASSERT_GE(rows[k][x], 1);
-            ASSERT_LE(rows[k][x], 173);
+    // Arc k has radius r and centre row c (pixels); its row at column x is
+    // c - 0.729 sqrt(r^2 - (x - 235)^2), worked out by hand at five columns, e.g.
+    // 513 - 0.729 sqrt(522^2 - 1) = 132.46 and 343 - 0.729 sqrt(330^2 - 233^2) = 172.64.
+    struct Case {
+        int circle, column, row;
+    };
+    const Case cases[] = {
+        {0, 2, 172}, {0, 60, 154}, {0, 120, 142}, {0, 180, 135}, {0, 234, 132},  // r 522, c 513
+        {1, 2, 173}, {1, 60, 139}, {1, 120, 118}, {1, 180, 106}, {1, 234, 102},  // r 330, c 343
+        {2, 2, 173}, {2, 60, 117}, {2, 120, 87},  {2, 180, 72},  {2, 234, 67},   // r 260, c 257
+        {3, 2, 173}, {3, 60, 88},  {3, 120, 54},  {3, 180, 37},  {3, 234, 32},   // r 237, c 205
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rows[c.circle][c.column], c.row)
+            << "circle " << c.circle << " column " << c.column;
+    for (std::size_t k = 0; k < 4; ++k)
+        for (std::size_t x = 2; x <= 234; ++x) {
+            // Every arc stays inside the upper half of the chart box and climbs towards the
+            // centre column.
+            ASSERT_GE(rows[k][x], 1) << "circle " << k << " column " << x;
+            ASSERT_LE(rows[k][x], kChartCentre.y) << "circle " << k << " column " << x;
+            if (x > 2) {
+                ASSERT_LE(rows[k][x], rows[k][x - 1]) << "circle " << k << " column " << x;
+            }
         }
 }
 

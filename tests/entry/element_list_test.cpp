@@ -5,9 +5,11 @@
 #include <cmath>
 #include <string>
 
+#include "chart/chart_geometry.h"
 #include "chart/locus.h"
-#include "entry/program_fixture.h"
 #include "network/recompute.h"
+#include "support/program.h"
+#include "support/reference_locus.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
@@ -111,7 +113,7 @@ TEST(ElementEditor, ReplacesTheElementUnderTheMarker) {
     fresh.edit("C 100 <Enter> P");
     fresh.edit("C 220 <Enter> S");
     EXPECT_EQ(fresh.s.net.node_gamma(3), p.s.net.node_gamma(3));
-    EXPECT_TRUE(same_pixels(fresh.s.screen, p.s.screen, 1, 1, 470, 348));
+    EXPECT_TRUE(same_pixels(fresh.s.screen, p.s.screen, kChartViewportRect));
 }
 
 TEST(ElementEditor, NinthElementIsRefusedButAnExistingOneCanBeEdited) {
@@ -190,10 +192,10 @@ TEST(ElementEditor, LineLegendComesAndGoesLeavingTheChartBandAsItWas) {
     // Afterwards: with the new locus and the end marker taken off again, the chart is as
     // it was before the edit.
     p.command([](State& s) {
-        erase_element_locus(s, 1);
+        testing::erase_element_locus(s, 1);
         toggle_end_marker(s);
     });
-    EXPECT_TRUE(same_pixels(p.s.screen, before, 0, 0, 471, 349));
+    EXPECT_TRUE(same_pixels(p.s.screen, before, kChartFrame));
     EXPECT_FALSE(p.s.frame.line_legend_shown);
 }
 
@@ -245,6 +247,16 @@ TEST(ElementList, F6VisitsEveryElementThenTheCursorLine) {
     Editor empty;
     empty.f6();
     EXPECT_EQ(empty.s.net.readout_row, 9);
+}
+
+// Found by the monkey: F6 selected an element, then F9 took the marker back to the cursor
+// line and left the flag saying the read-outs showed an element.
+TEST(ElementList, MarkerBackAtTheCursorLineClearsTheElementFlag) {
+    StartedProgram p;
+    p.type("<F8> <Idle> C 100 <Enter> S <Idle> <F6> <Idle> <F9> <Idle>");
+    ASSERT_EQ(p.s.net.element_count, 1);
+    EXPECT_EQ(p.s.net.readout_row, 9);
+    EXPECT_FALSE(p.s.net.readout_at_element);
 }
 
 TEST(ElementList, ExclusionMarkTogglesAndIsCounted) {
@@ -305,8 +317,8 @@ TEST(ElementEditor, LNetworkOfTheReadmeLandsAtTheChartCentre) {
     ASSERT_EQ(p.s.net.element_count, 2);
     const Complex end = p.s.net.end_gamma;
     EXPECT_LT(std::hypot(end.re, end.im), 1e-3);
-    EXPECT_NEAR(p.s.net.end_pixel.re, 234.0, 0.5);  // the end marker at the centre pixel
-    EXPECT_NEAR(p.s.net.end_pixel.im, 173.0, 0.5);
+    EXPECT_NEAR(p.s.net.end_pixel.re, kChartCentre.x, 0.5);  // the end marker at the centre pixel
+    EXPECT_NEAR(p.s.net.end_pixel.im, kChartCentre.y, 0.5);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include "app/state_dump.h"
 #include "chart/chart.h"
-#include "entry/program_fixture.h"
 #include "rf/rf.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
 

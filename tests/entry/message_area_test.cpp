@@ -155,7 +155,7 @@ TEST(NumberField, TimedBlinkHasTwoEqualPhasesAndRestartsOnBackspace) {
         cells[name] = {cell_char(state.screen, 23, column), cell_colour(state.screen, 23, column)};
     };
     // 250 ms phases: yellow from poll 25, light red again from poll 50.
-    auto parsed = parse_key_script(
+    auto parsed = testing::parse_key_script(
         "<Idle:20> <Text:red> <Idle:10> <Text:yellow> <Idle:25> <Text:red2> 5 <Idle:20> "
         "<Backspace> "
         "<Text:back> <Enter>");
@@ -314,7 +314,8 @@ TEST(MessageArea, ConfirmPromptShowsCaptionAndBlinkingBlock) {
 TEST(MessageArea, TimedConfirmPromptPhasesAreHalfASecond) {
     {
         TimedPlatform platform;  // 10 ms per poll
-        platform.append(std::get<std::vector<ScriptItem>>(parse_key_script("<Idle:20000>")));
+        platform.append(
+            std::get<std::vector<ScriptItem>>(testing::parse_key_script("<Idle:20000>")));
         State state(platform);
         state.language = 'E';
         EXPECT_EQ(confirm_prompt(state), "");
@@ -329,7 +330,7 @@ TEST(MessageArea, TimedConfirmPromptPhasesAreHalfASecond) {
         colours[name] = cell_colour(state.screen, 23, 68);
     };
     platform.append(std::get<std::vector<ScriptItem>>(
-        parse_key_script("<Idle:10> <Text:a> <Idle:50> <Text:b> <Idle:50> <Text:c> y")));
+        testing::parse_key_script("<Idle:10> <Text:a> <Idle:50> <Text:b> <Idle:50> <Text:c> y")));
     EXPECT_EQ(confirm_prompt(state), "y");
     EXPECT_EQ(colours["a"], 14);
     EXPECT_EQ(colours["b"], 12);

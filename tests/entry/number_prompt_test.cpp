@@ -6,7 +6,7 @@
 
 #include "common/numbers.h"
 #include "entry/message_area.h"
-#include "entry/program_fixture.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "entry/program_fixture.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
@@ -108,8 +108,9 @@ TEST(StartImpedance, CapacitorStartFollowsTheWorkingFrequency) {
     EXPECT_DOUBLE_EQ(p.s.start.start_entry_2, 100.0);
     // The marker moved with node 0: still exactly one on the screen, at the new place.
     const Complex g = p.s.net.node_gamma(0);
-    EXPECT_TRUE(start_marker_at(p.s, static_cast<int>(std::lround(232 * g.re + 234)),
-                                static_cast<int>(std::lround(-172 * g.im + 173))));
+    EXPECT_TRUE(
+        start_marker_at(p.s, static_cast<int>(std::lround(kChartRadiusX * g.re + kChartCentre.x)),
+                        static_cast<int>(std::lround(-kChartRadiusY * g.im + kChartCentre.y))));
     EXPECT_EQ(marker_coloured_pixels(p.s), 8);
 }
 
@@ -159,10 +160,10 @@ TEST(StartImpedance, F9TakesTheCursorPoint) {
     EXPECT_EQ(p.s.net.node_gamma(0), (Complex{0.0, 0.0}));
     EXPECT_TRUE(shows_text(p.s.screen, 22, 60, "|r|= +0.000000E+00", 15));
     EXPECT_TRUE(shows_text(p.s.screen, 23, 60, "phi=   +0.0000", 15));
-    EXPECT_TRUE(start_marker_at(p.s, 234, 173));
-    EXPECT_DOUBLE_EQ(p.s.net.start_marker_x, 234.0);
+    EXPECT_TRUE(start_marker_at(p.s, kCursorHome.x, kCursorHome.y));
+    EXPECT_DOUBLE_EQ(p.s.net.start_marker_x, kCursorHome.x);
 
-    // Twenty-nine pixels to the right: Gamma = 29 / 232 = 0.125 at phi = 0.
+    // Twenty-nine pixels to the right: Gamma = 29 / kChartRadiusX = 0.125 at phi = 0.
     std::string right;
     for (int i = 0; i < 29; ++i) right += "<Right> ";
     p.type("I I 50 <Enter> X 50 <Enter> " + right + "<F9>");
@@ -170,7 +171,7 @@ TEST(StartImpedance, F9TakesTheCursorPoint) {
     EXPECT_EQ(p.s.net.start_mode, StartMode::reflection);
     EXPECT_NEAR(p.s.start.start_magnitude, 0.125, 1e-12);
     EXPECT_TRUE(shows_text(p.s.screen, 22, 60, "|r|= +1.250000E-01", 15));
-    EXPECT_TRUE(start_marker_at(p.s, 263, 173));
+    EXPECT_TRUE(start_marker_at(p.s, kCursorHome.x + 29, kCursorHome.y));
     EXPECT_EQ(marker_coloured_pixels(p.s), 8);
 }
 

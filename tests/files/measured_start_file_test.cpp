@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "app/state_dump.h"
-#include "files/file_program.h"
+#include "chart/chart_geometry.h"
 #include "files/network_commands.h"
 #include "files/network_file.h"
 #include "rf/rf.h"
+#include "support/file_program.h"
 
 namespace kalvero {
 namespace {
@@ -81,7 +82,7 @@ TEST(MeasuredStartFile, ALoadFollowsTheFileAgainOrKeepsTheFixedStartWhenItIsGone
     EXPECT_EQ(state_to_json(b.s)["start_file"], b.s.start.start_file);
     EXPECT_NEAR(b.s.net.nodes[0].gamma_re, kAtTenMhz.re, 1e-15);
     EXPECT_NEAR(b.s.net.nodes[0].gamma_im, kAtTenMhz.im, 1e-15);
-    EXPECT_TRUE(same_pixels(b.s.screen, saved_screen, 0, 0, 471, 349)) << "the chart";
+    EXPECT_TRUE(same_pixels(b.s.screen, saved_screen, kChartFrame)) << "the chart";
     EXPECT_EQ(row_text(b.s.screen, 23, 60, 80), "f 5-15 MHz           ");
     EXPECT_EQ(b.beeps(), 0u);
     b.type("<F5> <Idle> 12.5 <Enter>");

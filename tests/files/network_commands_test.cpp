@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "app/state_dump.h"
-#include "entry/program_fixture.h"
-#include "files/file_program.h"
+#include "chart/chart_geometry.h"
 #include "files/network_file.h"
 #include "support/child_process.h"
+#include "support/file_program.h"
+#include "support/program.h"
 
 namespace kalvero {
 namespace {
@@ -39,7 +40,7 @@ std::vector<std::uint8_t> pixels_of(const Screen& screen) {
 }
 
 // The chart frame and everything inside it.
-bool same_chart(const Screen& a, const Screen& b) { return same_pixels(a, b, 0, 0, 471, 349); }
+bool same_chart(const Screen& a, const Screen& b) { return same_pixels(a, b, kChartFrame); }
 
 // A network of every kind of value the file holds: a typed impedance start, a capacitor, an
 // inductor, a line with its auxiliary values, and calculator operands in both forms.

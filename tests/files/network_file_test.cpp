@@ -65,7 +65,7 @@ TEST(NetworkFileFormat, OneLineElementWritesAllSlotsAsCrLfLinesWithItsCharacterC
     EXPECT_EQ(line(kLineOperation), "+");
     EXPECT_EQ(line(aux_line(1, 0)), " 75 ");
     EXPECT_EQ(line(aux_line(1, 1)), " .66 ");
-    EXPECT_EQ(line(aux_line(1, 2)), plain_number_text(0.02));
+    EXPECT_EQ(line(aux_line(1, 2)), " .02 ");
     EXPECT_EQ(line(record_line(1, 0)), " 84 ");  // "T"
     EXPECT_EQ(line(record_line(1, 1)), " 1.5 ");
     EXPECT_EQ(line(record_line(1, 2)), " 48 ");  // "0"

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "analysis/analysis_fixture.h"
 #include "analysis/sweep.h"
 #include "files/sweep_export.h"
+#include "support/drawn_network.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
 

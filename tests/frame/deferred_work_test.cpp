@@ -66,10 +66,6 @@ const Case kCases[] = {
     {"F5 and F1 at the title screen",
      "E <Idle> <F5> <F1> x 50 <Enter> 14.2 <Enter> " + std::string(kLNetwork),
      kStart + std::string(kLNetwork)},
-    // The converted font tells every printed character apart, so the text dump reads the
-    // panel's "start" line (code 170, then 196) back as it was written, not as a look-alike.
-    {"the text dump reads the panel back as written", kStart + std::string(kLNetwork),
-     kStart + std::string(kLNetwork)},
     {"F7 at the Z0 prompt of the first network",
      "E <Idle> x <F7> 50 <Enter> 14.2 <Enter> <Idle> " + std::string(kLNetwork),
      kStart + std::string(kLNetwork)},
@@ -128,6 +124,8 @@ TEST(DeferredWork, EveryCommandStartsFromAnUpToDateNetwork) {
         ASSERT_TRUE(run.ended_by_quit) << "the keys ran out before the quit";
         const State& s = run.h.state;
         expect_up_to_date(s);
+        // The converted font tells every printed character apart, so the text dump reads the
+        // panel's "start" line (code 170, then 196) back as it was written, not as a look-alike.
         const std::vector<std::string> text = screen_to_text(s.screen);
         const std::string start_line = "start\u00AC    cursor\u2500";
         EXPECT_EQ(text[20].substr(text[20].find("start"), start_line.size()), start_line);

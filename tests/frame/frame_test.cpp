@@ -51,18 +51,18 @@ TEST(MainLoop, ArrowRunMovesOncePerKeyAndTheReadoutsCatchUpOnce) {
     h.keys("<Right> <Right> <Up> A <Idle> A");
 
     ASSERT_TRUE(h.run(main_loop_pass));
-    EXPECT_EQ(h.state.chart.cursor_x, 235);
+    EXPECT_EQ(h.state.chart.cursor_x, kCursorHome.x + 1);
     EXPECT_TRUE(h.state.frame.cursor_moved);
     ASSERT_TRUE(h.run(main_loop_pass));
     ASSERT_TRUE(h.run(main_loop_pass));
-    EXPECT_EQ(h.state.chart.cursor_x, 236);
-    EXPECT_EQ(h.state.chart.cursor_y, 172);
+    EXPECT_EQ(h.state.chart.cursor_x, kCursorHome.x + 2);
+    EXPECT_EQ(h.state.chart.cursor_y, kCursorHome.y - 1);
     EXPECT_EQ(h.state.net.readout_gamma, Complex{});  // nothing computed while the arrows run
 
     // The first pass without an arrow brings the read-outs to the cursor; its "A" is dropped.
     ASSERT_TRUE(h.run(main_loop_pass));
     EXPECT_FALSE(h.state.frame.cursor_moved);
-    EXPECT_EQ(h.state.net.readout_gamma, pixel_to_gamma(236, 172));
+    EXPECT_EQ(h.state.net.readout_gamma, pixel_to_gamma(kCursorHome.x + 2, kCursorHome.y - 1));
     EXPECT_EQ(h.state.net.tuned_element, 0);
     EXPECT_EQ(h.state.net.elements[1].value, 50.0);
 
@@ -106,8 +106,8 @@ TEST(MainLoop, KeysOutsideTheTablesOnlyRunTheDeferredRecompute) {
         EXPECT_EQ(h.state.net.tuned_element, 0);
         EXPECT_EQ(h.state.net.upper_readout_mode, UpperReadoutMode::reactance);
         EXPECT_EQ(h.state.net.lower_readout_mode, LowerReadoutMode::polar);
-        EXPECT_EQ(h.state.chart.cursor_x, 234);
-        EXPECT_EQ(h.state.chart.cursor_y, 173);
+        EXPECT_EQ(h.state.chart.cursor_x, kCursorHome.x);
+        EXPECT_EQ(h.state.chart.cursor_y, kCursorHome.y);
         EXPECT_FALSE(h.state.frame.quit_confirmed);
         EXPECT_EQ(h.state.net.elements[1].value, 50.0);
     }
@@ -220,7 +220,7 @@ TEST(Restart, ConfirmedRestartAsksForANewNetworkAndReturnsToTheLoop) {
     for (const NodeState& node : h.state.net.nodes) EXPECT_FALSE(node.locus_drawn);
     EXPECT_FALSE(h.state.net.network_changed);  // the old network's recompute is gone
     EXPECT_EQ(h.state.net.tuning_step, 1000);   // not reset by a restart
-    EXPECT_EQ(h.state.chart.cursor_x, 234);
+    EXPECT_EQ(h.state.chart.cursor_x, kCursorHome.x);
     EXPECT_TRUE(h.state.frame.function_keys_bound);
     EXPECT_TRUE(shows_text(h.state.screen, 25, 61, "q=quit r=new ?=help", 14));
 
@@ -343,8 +343,8 @@ TEST(NewNetwork, DrawsTheSidePanelFrameAndLayerColours) {
     EXPECT_FALSE(h.state.net.readout_at_element);
     EXPECT_EQ(h.state.net.start_mode, StartMode::reflection);
     // The cursor stands inverted at the chart centre.
-    EXPECT_EQ(h.state.chart.cursor_x, 234);
-    EXPECT_EQ(h.state.chart.cursor_y, 173);
+    EXPECT_EQ(h.state.chart.cursor_x, kCursorHome.x);
+    EXPECT_EQ(h.state.chart.cursor_y, kCursorHome.y);
 }
 
 // Runs a test inside a fresh directory holding the given kvz.cfg, and leaves it afterwards.
@@ -404,7 +404,7 @@ TEST(StartUp, ProgramRunsUntilAConfirmedQuit) {
     ASSERT_TRUE(h.run(run_program));  // returned by itself, not by running out of keys
     EXPECT_TRUE(h.state.frame.quit_confirmed);
     EXPECT_EQ(h.platform.key_repeat_codes, (std::vector<int>{5, 7}));
-    EXPECT_EQ(h.state.chart.cursor_x, 235);
+    EXPECT_EQ(h.state.chart.cursor_x, kCursorHome.x + 1);
     EXPECT_TRUE(h.platform.script_used_up());
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/program_fixture.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 
 namespace kalvero {

@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "analysis/analysis_fixture.h"
 #include "analysis/sweep.h"
 #include "platform/files/png_file.h"
+#include "support/drawn_network.h"
+#include "support/png_reader.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
 
@@ -17,6 +18,8 @@ namespace {
 using testing::AnalysisProgram;
 using testing::CurrentDirectory;
 using testing::make_lumped;
+using testing::PngReadResult;
+using testing::read_png_rgb;
 using testing::shows_text;
 using testing::TempDir;
 

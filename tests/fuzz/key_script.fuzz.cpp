@@ -7,9 +7,11 @@
 #include <string_view>
 #include <variant>
 
+#include "support/script_items.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto parsed = kalvero::parse_key_script(text);
+    const auto parsed = kalvero::testing::parse_key_script(text);
     if (const auto* items = std::get_if<std::vector<kalvero::ScriptItem>>(&parsed)) {
         for (const kalvero::ScriptItem& item : *items) {
             if (item.kind == kalvero::ScriptItem::Kind::function_key &&

@@ -9,8 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "network/network_fixture.h"
+#include "support/network_fixture.h"
 #include "support/random_ladder.h"
+#include "support/reference_locus.h"
 
 namespace kalvero::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <complex>
 #include <numbers>
 
-#include "network/network_fixture.h"
+#include "support/network_fixture.h"
 #include "support/screen_text.h"
 
 namespace kalvero::testing {

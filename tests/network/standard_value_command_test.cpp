@@ -6,23 +6,22 @@
 #include <vector>
 
 #include "entry/element_list.h"
-#include "entry/program_fixture.h"
 #include "network/recompute.h"
 #include "rf/standard_values.h"
+#include "support/drawn_network.h"
 #include "support/elements.h"
-#include "support/network_setup.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
 namespace {
 
-using testing::add_element;
+using testing::DrawnNetwork;
 using testing::make_line;
 using testing::make_lumped;
 using testing::make_transformer;
 using testing::same_pixels;
 using testing::shows_text;
-using testing::StartedProgram;
 
 // Off-series values in every kind of element, and values no part has.
 const std::vector<Element> kOffSeries = {
@@ -37,16 +36,7 @@ const std::vector<Element> kOffSeries = {
 };
 
 // The started network with `elements` drawn and their lines in the table.
-struct Drawn : StartedProgram {
-    explicit Drawn(const std::vector<Element>& elements) {
-        for (const Element& e : elements) add_element(s.net, e);
-        command([](State& st) {
-            recompute_whole_network(st);
-            for (int i = 1; i <= st.net.element_count; ++i)
-                show_element_line(st, i, ElementField::value);
-        });
-    }
-};
+using Drawn = DrawnNetwork;
 
 // What the table holds once the values of L, C and the R of Z are rounded, the rest as it was.
 std::vector<Element> rounded(std::vector<Element> elements, rf::ValueSeries series) {

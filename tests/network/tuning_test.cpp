@@ -2,42 +2,37 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <initializer_list>
 #include <string>
 
+#include "chart/chart_geometry.h"
 #include "entry/element_list.h"
-#include "entry/program_fixture.h"
 #include "network/recompute.h"
 #include "network/reference_entry.h"
+#include "support/drawn_network.h"
 #include "support/elements.h"
-#include "support/network_setup.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
 namespace {
 
 using testing::blank_cell;
+using testing::DrawnNetwork;
 using testing::make_lumped;
 using testing::Program;
 using testing::same_pixels;
-using testing::set_elements;
 using testing::shows_text;
-using testing::StartedProgram;
 
 const std::initializer_list<Element> kThreeElements = {
     make_lumped('L', 'S', 0.5), make_lumped('C', 'P', 150.0), make_lumped('Z', 'S', 20.0, 15.0)};
 
 // Start 25 + j10 ohm (Z0 = 50, fo = 10 MHz) and the given elements, drawn.
-struct Network : StartedProgram {
-    explicit Network(std::initializer_list<Element> elements = kThreeElements) {
-        set_elements(s.net, elements);
-        command([](State& st) {
-            recompute_whole_network(st);
-            for (int i = 1; i <= st.net.element_count; ++i)
-                show_element_line(st, i, ElementField::value);
-        });
-    }
+struct Network : DrawnNetwork {
+    explicit Network(std::initializer_list<Element> elements = kThreeElements)
+        : DrawnNetwork(elements) {}
 
     // One main-loop pass with whatever key comes next.
     void pass() { h.run(main_loop_pass); }
@@ -106,7 +101,7 @@ TEST(Tuning, HeldKeyChangesTheValueAtEveryRepeatAndRecomputesWhenItStops) {
     Network fresh({make_lumped('L', 'S', 0.5 * 1.01 * 1.01 * 1.01), make_lumped('C', 'P', 150.0),
                    make_lumped('Z', 'S', 20.0, 15.0)});
     EXPECT_EQ(n.s.net.node_gamma(3), fresh.s.net.node_gamma(3));
-    EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, 1, 1, 470, 348));
+    EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, kChartViewportRect));
 }
 
 TEST(Tuning, TwoElementsTunedBeforeTheRecomputeAreBothRedrawn) {
@@ -117,7 +112,7 @@ TEST(Tuning, TwoElementsTunedBeforeTheRecomputeAreBothRedrawn) {
     Network fresh({make_lumped('L', 'S', 0.5 * 1.01), make_lumped('C', 'P', 150.0),
                    make_lumped('Z', 'S', 20.0 * 1.01, 15.0)});
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(n.s.net.node_gamma(i), fresh.s.net.node_gamma(i)) << i;
-    EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, 1, 1, 470, 348));
+    EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, kChartViewportRect));
 
     // The other order leaves the range at the lower element too.
     Network reverse;
@@ -147,7 +142,7 @@ TEST(Tuning, FrequencyKeysRecomputeAtOnce) {
     fresh.s.net.fo_mhz = n.s.net.fo_mhz;
     fresh.command(refresh_after_fo_change);
     EXPECT_EQ(n.s.net.node_gamma(3), fresh.s.net.node_gamma(3));
-    EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, 1, 1, 470, 348));
+    EXPECT_TRUE(same_pixels(n.s.screen, fresh.s.screen, kChartViewportRect));
 
     Program empty;  // the frequency keys work with no elements
     empty.type("+");
@@ -187,6 +182,17 @@ TEST(Tuning, F7CyclesTheStepWithABeep) {
     p.command(cycle_tuning_step);
     EXPECT_EQ(p.s.net.tuning_step, 50);
     EXPECT_EQ(p.s.net.saved_tuning_step, 50);
+}
+
+// Found by a robustness run: a step up from just below the largest double would overflow to
+// infinity; it is not taken, and the value can still be tuned back down.
+TEST(Tuning, AStepPastTheLargestDoubleIsNotTaken) {
+    testing::StartedProgram p;
+    testing::set_elements(p.s.net, {make_lumped('L', 'S', DBL_MAX / 1.005)});
+    p.command([](State& s) { tune_value_up(s, 1); });
+    EXPECT_EQ(p.s.net.element(1).value, DBL_MAX / 1.005);
+    p.command([](State& s) { tune_value_down(s, 1); });
+    EXPECT_EQ(p.s.net.element(1).value, DBL_MAX / 1.005 * 0.99);
 }
 
 }  // namespace

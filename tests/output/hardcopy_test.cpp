@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "calculator/calculator.h"
-#include "entry/program_fixture.h"
 #include "output/schematic.h"
 #include "platform/printer/printer_file.h"
 #include "support/elements.h"
 #include "support/harness.h"
 #include "support/network_setup.h"
 #include "support/printout.h"
+#include "support/program.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
 
@@ -361,7 +361,7 @@ struct PausingProgram {
         s.text = &text_table(language);
     }
     void keys(std::string_view script) {
-        platform.append(std::get<std::vector<ScriptItem>>(parse_key_script(script)));
+        platform.append(std::get<std::vector<ScriptItem>>(testing::parse_key_script(script)));
     }
     PausingPlatform platform;
     State s;

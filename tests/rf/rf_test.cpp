@@ -426,5 +426,13 @@ TEST(RfReadouts, QTermIsTheSquaredReactanceRatioTimesTheWeight) {
     EXPECT_TRUE(std::isfinite(q_term({0.0, 1.0}, 50.0, 1.0)));
 }
 
+// Found by a robustness run: R and X each finite, but R^2 + X^2 overflowed to infinity.
+TEST(RfReadouts, ImpedanceMagnitudeStaysFiniteForHugeResistances) {
+    const ReadoutValues v = readout_values({0.9, 0.1}, 1e154, 1.0);
+    EXPECT_GT(v.r, 1.3e154);
+    EXPECT_TRUE(std::isfinite(v.z_mag)) << v.z_mag;
+    EXPECT_NEAR(v.z_mag / std::hypot(v.r, v.x), 1.0, 1e-15);
+}
+
 }  // namespace
 }  // namespace kalvero::rf

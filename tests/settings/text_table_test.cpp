@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace kalvero {
 namespace {
 
@@ -52,8 +55,17 @@ const Entry kEntries[] = {
 };
 #undef KALVERO_TEXT
 
+// The list above names every text of the table, each once: a text added to the table and not
+// to the list, or listed twice, shows here.
+TEST(TextTable, TheListNamesEveryTextOnce) {
+    static_assert(sizeof(TextTable) % sizeof(std::string) == 0, "the table holds texts only");
+    const TextTable table;
+    std::set<const std::string*> named;
+    for (const Entry& e : kEntries) EXPECT_TRUE(named.insert(&(table.*e.text)).second) << e.key;
+    EXPECT_EQ(named.size(), sizeof(TextTable) / sizeof(std::string));
+}
+
 TEST(TextTable, EveryEnglishTextHasItsPaddedLength) {
-    static_assert(sizeof(kEntries) / sizeof(kEntries[0]) == 35);
     for (const Entry& e : kEntries)
         EXPECT_EQ((text_table('E').*e.text).size(), e.english_length) << e.key;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/files/png_file.h"
 #include "platform/graphics/screen.h"
+#include "support/png_reader.h"
 
 namespace kalvero::testing {
 

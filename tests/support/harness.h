@@ -10,6 +10,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
 #include "state.h"
+#include "support/script_items.h"
 
 namespace kalvero::testing {
 

@@ -10,6 +10,7 @@
 
 #include "platform/files/text_dump.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/geometry.h"
 #include "platform/graphics/screen.h"
 
 namespace kalvero::testing {
@@ -81,6 +82,9 @@ inline bool same_pixels(const Screen& a, const Screen& b, int x0, int y0, int x1
         for (int x = x0; x <= x1; ++x)
             if (a.pixel(x, y) != b.pixel(x, y)) return false;
     return true;
+}
+inline bool same_pixels(const Screen& a, const Screen& b, Rect r) {
+    return same_pixels(a, b, r.x0, r.y0, r.x1, r.y1);
 }
 
 // A pattern that uses every colour index, so that any lost or moved pixel shows.

@@ -86,26 +86,4 @@ std::string png_file_bytes(const RgbImage& image, std::string& error) {
     return {};
 }
 
-PngReadResult read_png_rgb(const std::string& path) {
-    PngReadResult result;
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        result.error = "cannot read " + path + ": " + png.message;
-        png_image_free(&png);
-        return result;
-    }
-    png.format = PNG_FORMAT_RGB;
-    result.image.width = static_cast<int>(png.width);
-    result.image.height = static_cast<int>(png.height);
-    result.image.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, result.image.rgb.data(), 0, nullptr)) {
-        result.error = "cannot decode " + path + ": " + png.message;
-        result.image = {};
-    }
-    png_image_free(&png);
-    return result;
-}
-
 }  // namespace kalvero

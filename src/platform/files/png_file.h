@@ -33,12 +33,4 @@ OutputResult write_screenshot_png(const Screen& screen, const std::string& path)
 // cannot be encoded.
 [[nodiscard]] std::string png_file_bytes(const RgbImage& image, std::string& error);
 
-struct PngReadResult {
-    RgbImage image;
-    std::string error;  // empty on success
-    [[nodiscard]] bool ok() const { return error.empty(); }
-};
-// Any PNG, decoded to 8-bit RGB (alpha dropped, grey expanded).
-[[nodiscard]] PngReadResult read_png_rgb(const std::string& path);
-
 }  // namespace kalvero

@@ -158,13 +158,4 @@ std::optional<KeyScriptError> check_key_script(std::string_view text) {
     }
     return reader.error();
 }
-
-std::variant<std::vector<ScriptItem>, KeyScriptError> parse_key_script(std::string_view text) {
-    std::vector<ScriptItem> items;
-    KeyScriptReader reader{std::string(text)};
-    while (std::optional<ScriptItem> item = reader.next()) items.push_back(std::move(*item));
-    if (reader.error()) return *reader.error();
-    return items;
-}
-
 }  // namespace kalvero

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace kalvero {
@@ -26,7 +25,10 @@ struct KeyScriptError {
 };
 
 // Reads a key script one item at a time, so that a long script costs no memory per key.
-// A key-script error ends the items; error() then tells what and where.
+// A key-script error ends the items; error() then tells what and where. The script is
+// whitespace-separated tokens. Plain characters are keys, one each; a "<" begins a named key
+// that ends at the next ">" (<Enter>, <F1>, <Ctrl-A>, <Idle:N>, <Shot:PATH>, ...), alone or
+// glued to plain characters ("50<Enter>").
 class KeyScriptReader {
   public:
     explicit KeyScriptReader(std::string text);
@@ -47,11 +49,5 @@ class KeyScriptReader {
 
 // The first error of a script, without keeping its items.
 [[nodiscard]] std::optional<KeyScriptError> check_key_script(std::string_view text);
-
-// Whitespace-separated tokens. Plain characters are keys, one each; a "<" begins a named key
-// that ends at the next ">" (<Enter>, <F1>, <Ctrl-A>, <Idle:N>, <Shot:PATH>, ...), alone or
-// glued to plain characters ("50<Enter>").
-[[nodiscard]] std::variant<std::vector<ScriptItem>, KeyScriptError> parse_key_script(
-    std::string_view text);
 
 }  // namespace kalvero

@@ -13,8 +13,6 @@ double typematic_period_ms(int code) {
     return (8 + a) * (1 << b) * 4.17;
 }
 
-double typematic_rate_per_s(int code) { return 1000.0 / typematic_period_ms(code); }
-
 void TypematicRepeater::press(std::int64_t now_ms) {
     held_ = true;
     next_ms_ = static_cast<double>(now_ms) + kTypematicDelayMs;

@@ -10,7 +10,6 @@ inline constexpr int kTypematicDelayMs = 250;
 [[nodiscard]] constexpr bool is_typematic_code(int code) { return code >= 0 && code <= 31; }
 // Time between two repeats for a code in 0..31, in milliseconds.
 [[nodiscard]] double typematic_period_ms(int code);
-[[nodiscard]] double typematic_rate_per_s(int code);
 
 // Repeat timing of the one key held down: the first repeat comes after the delay, then one
 // per period. After a long stall only a keyboard buffer's worth of repeats is delivered.

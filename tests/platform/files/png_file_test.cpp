@@ -8,11 +8,14 @@
 #include <string>
 
 #include "support/golden.h"
+#include "support/png_reader.h"
 #include "support/temp_dir.h"
 
 namespace kalvero {
 namespace {
 
+using testing::PngReadResult;
+using testing::read_png_rgb;
 using testing::TempDir;
 
 void draw_sample(Screen& screen) {

@@ -7,10 +7,16 @@
 
 #include "platform/files/png_file.h"
 #include "platform/headless/headless.h"
+#include "support/png_reader.h"
+#include "support/script_items.h"
 #include "support/temp_dir.h"
 
 namespace kalvero {
 namespace {
+
+using testing::parse_key_script;
+using testing::PngReadResult;
+using testing::read_png_rgb;
 
 std::vector<ScriptItem> parse_ok(std::string_view text) {
     auto r = parse_key_script(text);

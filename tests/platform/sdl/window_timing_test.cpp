@@ -7,6 +7,9 @@
 namespace kalvero {
 namespace {
 
+// Repeats per second for a rate code.
+double typematic_rate_per_s(int code) { return 1000.0 / typematic_period_ms(code); }
+
 TEST(Typematic, RatesFollowThePublishedTable) {
     // Characters per second for rate codes 0..31, as the keyboard's documentation lists them.
     const double table[32] = {30.0, 26.7, 24.0, 21.8, 20.0, 18.5, 17.1, 16.0, 15.0, 13.3, 12.0,

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "chart/chart_geometry.h"
 #include "frame/frame.h"
 #include "state.h"
 #include "support/harness.h"
@@ -57,13 +58,14 @@ struct StartedProgram : Program {
     StartedProgram() { type("I I 25 <Enter> X 10 <Enter>"); }
 };
 
-// Pixels of the chart viewport (screen (1,1)-(470,348)) with both bits of the start
-// marker's colour 12 set, the cursor pixel left out. The grid of layer Z uses bit 0 only.
+// Pixels of the chart viewport with both bits of the start marker's colour 12 set, the cursor
+// pixel left out. The grid of layer Z uses bit 0 only.
 inline int marker_coloured_pixels(const State& s) {
+    const Rect v = kChartViewportRect;
     int n = 0;
-    for (int y = 1; y <= 348; ++y)
-        for (int x = 1; x <= 470; ++x) {
-            if (x == s.chart.cursor_x + 1 && y == s.chart.cursor_y + 1) continue;
+    for (int y = v.y0; y <= v.y1; ++y)
+        for (int x = v.x0; x <= v.x1; ++x) {
+            if (x == s.chart.cursor_x + v.x0 && y == s.chart.cursor_y + v.y0) continue;
             n += (s.screen.pixel(x, y) & 12) == 12;
         }
     return n;
@@ -75,7 +77,8 @@ inline bool start_marker_at(const State& s, int x, int y) {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
             if (x + dx == s.chart.cursor_x && y + dy == s.chart.cursor_y) continue;
-            const bool lit = (s.screen.pixel(x + 1 + dx, y + 1 + dy) & 12) == 12;
+            const bool lit =
+                (s.screen.pixel(x + kViewportOrigin.x + dx, y + kViewportOrigin.y + dy) & 12) == 12;
             if (lit != (dx != 0 || dy != 0)) return false;
         }
     return true;

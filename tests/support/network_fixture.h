@@ -1,12 +1,13 @@
 #pragma once
 
 #include "chart/chart.h"
-#include "chart/chart_fixture.h"
 #include "chart/locus.h"
 #include "network/recompute.h"
 #include "rf/rf.h"
+#include "support/chart_fixture.h"
 #include "support/elements.h"
 #include "support/network_setup.h"
+#include "support/reference_locus.h"
 
 namespace kalvero::testing {
 
@@ -22,7 +23,8 @@ struct NetworkFixture : ChartFixture {
 
     void add(const Element& e) { add_element(net(), e); }
     void recompute(int from = 1) { recompute_from_element(h.state, from); }
-    // Removes every locus and the end marker, as if the network had never been drawn.
+    // Removes every locus (as the reference drawing takes it away) and the end marker, as if
+    // the network had never been drawn.
     void erase_everything() {
         if (net().nodes[1].locus_drawn) toggle_end_marker(h.state);
         for (int i = 1; i <= net().element_count; ++i) erase_element_locus(h.state, i);
