@@ -330,6 +330,12 @@ void start_new_network(State& s) {
 }
 
 void main_loop_pass(State& s) {
+    // A close request of the window is "q" at the main loop.
+    if (s.platform.take_close_request()) {
+        run_command(s, [&] { quit_command(s); });
+        s.platform.close_request_answered();
+        return;
+    }
     // Taken before the function keys: a pending one brings the read-outs up to date for its
     // handler, and the key of this pass is still the one that the catching up drops.
     const bool readouts_behind = s.frame.cursor_moved;

@@ -397,6 +397,47 @@ TEST(StartUp, ShowsTheHelpInTheFrameThenStartsTheFirstNetwork) {
     EXPECT_TRUE(h.platform.script_used_up());
 }
 
+// Closing the window asks as "q" does; a second request while the first is waiting or being
+// asked about ends the program at once (the window front end then throws).
+TEST(MainLoop, ACloseRequestIsTheQuitQuestion) {
+    struct Case {
+        const char* name;
+        const char* keys;  // the <Shot:probe> makes a second request during the question
+        bool quit_confirmed;
+        bool second_request_quits;
+    };
+    const Case cases[] = {
+        {"answered yes", "y", true, false},
+        {"answered no", "n", false, false},
+        {"closed again while asked", "<Shot:probe> n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        ready_network(h.state);
+        std::optional<bool> second;
+        bool asked = false;
+        h.platform.on_output = [&](OutputKind, const std::string&) {
+            asked = testing::row_text(h.state.screen, 22, 60, 79) == "Press <Y> to confirm";
+            second = h.platform.request_close();
+        };
+        EXPECT_FALSE(h.platform.request_close());
+        EXPECT_TRUE(h.platform.request_close());  // not yet taken: a second one quits
+        h.platform.close_request_answered();
+        EXPECT_FALSE(h.platform.request_close());
+        h.keys(c.keys);
+        ASSERT_TRUE(h.run(main_loop_pass));
+        EXPECT_EQ(h.state.frame.quit_confirmed, c.quit_confirmed);
+        EXPECT_TRUE(h.platform.script_used_up());
+        if (c.second_request_quits) {
+            EXPECT_TRUE(asked);
+            EXPECT_EQ(second, std::optional<bool>(true));
+        }
+        // Once answered, the next request asks again.
+        EXPECT_FALSE(h.platform.request_close());
+    }
+}
+
 TEST(StartUp, ProgramRunsUntilAConfirmedQuit) {
     InConfigDirectory dir("299.792\n20\n\nE\n5\n7\n");
     Harness h;

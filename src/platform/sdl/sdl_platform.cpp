@@ -132,13 +132,13 @@ void SdlPlatform::service(bool force_pump) {
 
 void SdlPlatform::handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT:
+        case SDL_QUIT:  // a signal (SIGTERM, SIGINT): the window's close comes as an event
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
-                    quit_ = true;
+                    if (request_close()) quit_ = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     keyboard_.focus_lost();
