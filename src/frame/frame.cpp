@@ -240,7 +240,9 @@ void show_picture_notices(State& s) {
 void service_function_keys(State& s) {
     show_picture_notices(s);
     if (!s.frame.function_keys_bound) {
-        // Pressed before the keys were bound: dropped, as a key without a handler is.
+        // Pressed during a restart: they wait for the new network's keys. Pressed before the
+        // first network: dropped, as a key without a handler is.
+        if (s.frame.function_keys_held) return;
         while (s.platform.take_function_key() != 0) {
         }
         return;
@@ -301,6 +303,11 @@ void start_up(State& s) {
 }
 
 void start_new_network(State& s) {
+    // The keys of the old network are gone with it; presses wait for those of the new one.
+    if (s.frame.function_keys_bound) {
+        s.frame.function_keys_bound = false;
+        s.frame.function_keys_held = true;
+    }
     step(s, [&] { reset_network_state(s); });
     step(s, [&] {
         s.chart.cursor_x = kCursorHome.x;
@@ -320,7 +327,10 @@ void start_new_network(State& s) {
         s.chart.cursor_y = kCursorHome.y;
         show_cursor(s);
     });
-    step(s, [&] { s.frame.function_keys_bound = true; });
+    step(s, [&] {
+        s.frame.function_keys_bound = true;
+        s.frame.function_keys_held = false;
+    });
     step(s, [&] { s.painter.print_at(25, 61, s.texts().txt_status_line, kYellow); });
     step(s, [&] {
         s.analysis.autotune.excluded.fill(false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -311,6 +312,38 @@ TEST(NewNetwork, FunctionKeyDuringTheEntriesRunsOnlyWhenTheKeysAreBound) {
         EXPECT_EQ(h.state.net.tuning_step, c.tuning_step_after);
         EXPECT_DOUBLE_EQ(h.state.net.z0_ohm, 50.0);
         EXPECT_DOUBLE_EQ(h.state.net.fo_mhz, 10.0);
+    }
+}
+
+// A function key pressed during a restart ("r", "y", the new Z0 and fo) runs once the new
+// network's keys are bound: F9 then leaves the screen and the start as a press after the
+// restart does, not a marker box the restart's clearing of the chart left behind.
+TEST(NewNetwork, FunctionKeyDuringARestartRunsOnceTheKeysAreBoundAgain) {
+    const auto restart_then = [](const std::string& keys) {
+        auto h = std::make_unique<Harness>();
+        h->state.language = 'E';
+        h->keys("50 <Enter> 10 <Enter>");
+        EXPECT_TRUE(h->run(start_new_network));
+        for (int i = 0; i < 40; ++i)
+            (void)h->run([](State& s) { move_cursor(s, Direction::right); });
+        h->keys(keys);
+        EXPECT_TRUE(h->run(main_loop_pass));
+        return h;
+    };
+    const std::unique_ptr<Harness> after = restart_then("r y 50 <Enter> 10 <Enter> <F9> <Idle>");
+    ASSERT_TRUE(after->run(main_loop_pass));
+    ASSERT_TRUE(after->platform.script_used_up());
+    const NetworkState& want = after->state.net;
+    for (const char* keys : {"r <F9> y 50 <Enter> 10 <Enter>", "r y 5 <F9> 0 <Enter> 10 <Enter>",
+                             "r y 50 <Enter> 10 <F9> <Enter>"}) {
+        SCOPED_TRACE(keys);
+        const std::unique_ptr<Harness> h = restart_then(keys);
+        EXPECT_TRUE(h->platform.script_used_up());
+        EXPECT_TRUE(h->state.frame.function_keys_bound);
+        EXPECT_EQ(h->state.net.start_marker_x, want.start_marker_x);
+        EXPECT_EQ(h->state.net.start_marker_y, want.start_marker_y);
+        EXPECT_EQ(h->state.net.node_gamma(0), want.node_gamma(0));
+        EXPECT_TRUE(same_pixels(h->state.screen, after->state.screen, 0, 0, 639, 349));
     }
 }
 
