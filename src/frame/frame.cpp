@@ -12,6 +12,7 @@
 #include "analysis/points_per_arc.h"
 #include "analysis/sweep.h"
 #include "analysis/sweep_plot.h"
+#include "analysis/yield.h"
 #include "calculator/calculator.h"
 #include "chart/chart.h"
 #include "chart/chart_area.h"
@@ -339,7 +340,9 @@ void start_new_network(State& s) {
     step(s, [&] { apply_layer_colours(s); });
 }
 
-void main_loop_pass(State& s) {
+namespace {
+
+void main_loop_step(State& s) {
     // A close request of the window is "q" at the main loop.
     if (s.platform.take_close_request()) {
         run_command(s, [&] { quit_command(s); });
@@ -367,6 +370,14 @@ void main_loop_pass(State& s) {
     if (match == Match::command) return;
     service_function_keys(s);
     run_command(s, [&] { run_deferred_recompute(s); });
+}
+
+}  // namespace
+
+void main_loop_pass(State& s) {
+    main_loop_step(s);
+    // A yield line goes once the network under it has changed.
+    run_command(s, [&] { retire_stale_yield(s); });
 }
 
 void run_program(State& s) {
