@@ -75,7 +75,7 @@ struct CircleState {
     Complex circle_centre{};
     Complex circle_centre_pixel{};
     double circle_radius = 0.0;
-    int circle_point_count = 0;
+    std::int64_t circle_point_count = 0;
 };
 
 struct AnalysisState {
