@@ -4,7 +4,7 @@
 #     arrows, quit) ends with exit status 0 and leaves the typed values in the text dump,
 #     the state dump and the screenshot;
 #  2. the window shows the screen letterboxed at 4:3 in three window shapes;
-#  3. a quit request from outside (what closing the window sends) ends the program at once;
+#  3. a quit request from outside (SIGTERM) ends the program at once;
 #  4. a repeat rate from kvz.cfg replaces the system's key repeat for a held key;
 #  5. F12 writes the screen as kalvero-001.png, then kalvero-002.png, and says so;
 #  6. closing the window asks as "q" does; closing it again while asked quits at once;
