@@ -23,6 +23,7 @@ struct FrameState {
     bool cursor_moved = false;  // an arrow moved the cursor; the read-outs are behind it
     bool quit_confirmed = false;
     bool function_keys_bound = false;  // F1..F10 run from the first new network on
+    bool function_keys_held = false;   // a restart: presses wait for the keys to be bound again
     bool line_legend_shown = false;    // the band under the line-connection legend is saved
 };
 

@@ -1,7 +1,8 @@
 // print_to_png: shows a captured printer stream (--printer FILE) as the paper would.
 //   print_to_png STREAM.prn OUT.png
 // writes each printed page as a black-on-white PNG, OUT.png for the first and OUT-2.png,
-// OUT-3.png ... for the pages after it, and names the printer language and page sizes.
+// OUT-3.png ... for the pages after it, and names the printer language and page sizes. The
+// stream may hold jobs of both printer languages; each is read in its own.
 
 #include <algorithm>
 #include <cstdio>
@@ -60,10 +61,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "print_to_png: %s prints nothing\n", argv[1]);
         return 1;
     }
-    const char* language =
-        printed.language == printout::Language::laser ? "laser raster" : "dot-matrix bit image";
     for (std::size_t i = 0; i < printed.pages.size(); ++i) {
         const printout::Page& page = printed.pages[i];
+        const char* language =
+            page.language() == printout::Language::laser ? "laser raster" : "dot-matrix bit image";
         const std::string path = page_path(argv[2], i);
         if (auto r = write_png_rgb(page_image(page), path); !r) {
             std::fprintf(stderr, "print_to_png: %s\n", r.error.c_str());

@@ -25,13 +25,14 @@ void print_glyph(Page& page, std::uint8_t code, int x, int y, int dot_w, int dot
 // The pages as they are finished; a page with nothing on it is left out.
 class Paper {
   public:
-    Paper(Language language, int dpi_x, int dpi_y) : dpi_x_(dpi_x), dpi_y_(dpi_y) {
+    Paper(Language language, int dpi_x, int dpi_y)
+        : language_(language), dpi_x_(dpi_x), dpi_y_(dpi_y) {
         out_.language = language;
     }
     Page& page() { return page_; }
     void eject() {
         if (page_.ink_count() > 0 || page_.graphics_origin()) out_.pages.push_back(page_);
-        page_ = Page(dpi_x_, dpi_y_);
+        page_ = Page(dpi_x_, dpi_y_, language_);
     }
     void warn(std::string w) { out_.warnings.push_back(std::move(w)); }
     Printout finish() {
@@ -40,11 +41,27 @@ class Paper {
     }
 
   private:
+    Language language_;
     int dpi_x_;
     int dpi_y_;
     Printout out_;
-    Page page_{dpi_x_, dpi_y_};
+    Page page_{dpi_x_, dpi_y_, language_};
 };
+
+// Where a stream read in one language was found to go on in the other: just after the last
+// command of its own language (the whole stream when it does not).
+struct Part {
+    Printout printout;
+    std::size_t end = 0;
+};
+
+// ESC and a parameterised "*", "&", "(" or ")" group: a laser command.
+bool laser_command_at(std::span<const std::uint8_t> bytes, std::size_t esc) {
+    if (esc + 2 >= bytes.size()) return false;
+    const std::uint8_t c = bytes[esc + 1];
+    return (c == '*' || c == '&' || c == '(' || c == ')') && bytes[esc + 2] >= 96 &&
+           bytes[esc + 2] <= 126;
+}
 
 // ---- dot matrix -------------------------------------------------------------------------
 
@@ -192,13 +209,19 @@ Language detect_language(std::span<const std::uint8_t> bytes) {
     return Language::dot_matrix;
 }
 
-Printout decode_dot_matrix(std::span<const std::uint8_t> bytes) {
+namespace {
+
+// Reads `bytes` as dot-matrix commands; with `stop_at_laser`, up to the first laser command.
+Part read_dot_matrix(std::span<const std::uint8_t> bytes, bool stop_at_laser) {
     Paper paper(Language::dot_matrix, kDotMatrixDpiX, kDotMatrixDpiY);
     int x = 0, y = 0, spacing = kDefaultLineSpacing;
     std::size_t i = 0;
+    std::size_t command_end = 0;
     auto next = [&]() -> int { return i < bytes.size() ? bytes[i++] : -1; };
     while (i < bytes.size()) {
         const std::size_t at = i;
+        if (stop_at_laser && bytes[at] == kEsc && laser_command_at(bytes, at))
+            return {paper.finish(), command_end};
         const std::uint8_t b = bytes[i++];
         if (b == 13) {
             x = 0;
@@ -227,6 +250,7 @@ Printout decode_dot_matrix(std::span<const std::uint8_t> bytes) {
                     paper.warn("bit image mode " + std::to_string(mode) + " skipped" + at_byte(at));
                     i = std::min(bytes.size(),
                                  i + static_cast<std::size_t>(columns) * (mode >= 32 ? 3 : 1));
+                    command_end = i;
                     continue;
                 }
                 paper.page().mark_graphics(x, y);
@@ -268,13 +292,20 @@ Printout decode_dot_matrix(std::span<const std::uint8_t> bytes) {
             } else {
                 paper.warn("unknown command ESC " + std::to_string(command) + at_byte(at));
             }
+            command_end = i;
         } else if (b >= 32) {
             if (b != ' ') print_glyph(paper.page(), b, x, y, 3, 2);
             x += kCharacterWidth;
         }
         paper.page().reach(x, y);
     }
-    return paper.finish();
+    return {paper.finish(), bytes.size()};
+}
+
+}  // namespace
+
+Printout decode_dot_matrix(std::span<const std::uint8_t> bytes) {
+    return read_dot_matrix(bytes, false).printout;
 }
 
 // ---- laser ------------------------------------------------------------------------------
@@ -304,10 +335,24 @@ struct LaserState {
 
 }  // namespace
 
-Printout decode_laser(std::span<const std::uint8_t> bytes) {
+namespace {
+
+// A command of the dot-matrix language that the laser language does not have (the laser
+// commands proper are told apart before).
+bool dot_matrix_only_command(std::uint8_t c) {
+    if (c == 'E' || c == '9' || c == '=' || c == 'Y' || c == 'Z') return false;
+    return c == 'K' || c == 'L' || c == '*' || c == '0' || c == '1' || c == '2' || c == '3' ||
+           c == 'A' || c == 'J' || c == 'j' || c == '$' || c == '\\' || c == 'C' || c == 'B' ||
+           c == 'D' || dot_matrix_parameters(c) >= 0;
+}
+
+// Reads `bytes` as laser commands; with `stop_at_dot_matrix`, up to the first command that
+// only the dot-matrix language has.
+Part read_laser(std::span<const std::uint8_t> bytes, bool stop_at_dot_matrix) {
     Paper paper(Language::laser, kLaserDpi, kLaserDpi);
     LaserState st;
     std::size_t i = 0;
+    std::size_t command_end = 0;
     auto position = [](int base, const Value& v, int scaled) {
         return v.signed_value ? base + scaled : scaled;
     };
@@ -323,6 +368,9 @@ Printout decode_laser(std::span<const std::uint8_t> bytes) {
             st.x = st.y = 0;
         } else if (b == kEsc) {
             if (i >= bytes.size()) break;
+            if (stop_at_dot_matrix && !laser_command_at(bytes, at) &&
+                dot_matrix_only_command(bytes[i]))
+                return {paper.finish(), command_end};
             const std::uint8_t c = bytes[i++];
             if (c < 33 || c > 47) {
                 if (c == 'E') {
@@ -331,6 +379,7 @@ Printout decode_laser(std::span<const std::uint8_t> bytes) {
                 } else if (c != '9' && c != '=' && c != 'Y' && c != 'Z') {
                     paper.warn("unknown command ESC " + std::to_string(c) + at_byte(at));
                 }
+                command_end = i;
                 continue;
             }
             if (i >= bytes.size()) break;
@@ -405,18 +454,40 @@ Printout decode_laser(std::span<const std::uint8_t> bytes) {
                 }
                 if (!more) break;
             }
+            command_end = i;
         } else if (b >= 32) {
             if (b != ' ') print_glyph(paper.page(), b, st.x, st.y, 3, 3);
             st.x += st.hmi_120 * kLaserDpi / 120;
         }
         paper.page().reach(st.x, st.y);
     }
-    return paper.finish();
+    return {paper.finish(), bytes.size()};
+}
+
+}  // namespace
+
+Printout decode_laser(std::span<const std::uint8_t> bytes) {
+    return read_laser(bytes, false).printout;
 }
 
 Printout decode(std::span<const std::uint8_t> bytes) {
-    return detect_language(bytes) == Language::laser ? decode_laser(bytes)
-                                                     : decode_dot_matrix(bytes);
+    Printout all;
+    bool first = true;
+    while (!bytes.empty()) {
+        const Language language = detect_language(bytes);
+        const auto read = language == Language::laser ? read_laser : read_dot_matrix;
+        Part part = read(bytes, true);
+        // A switch before any command of the part's own language cannot split it.
+        if (part.end == 0) part = {read(bytes, false).printout, bytes.size()};
+        // What was read past the end belongs to the next job: the part is read again alone.
+        if (part.end < bytes.size()) part.printout = read(bytes.first(part.end), false).printout;
+        if (first) all.language = language;
+        first = false;
+        for (Page& page : part.printout.pages) all.pages.push_back(std::move(page));
+        for (std::string& w : part.printout.warnings) all.warnings.push_back(std::move(w));
+        bytes = bytes.subspan(part.end);
+    }
+    return all;
 }
 
 }  // namespace kalvero::printout

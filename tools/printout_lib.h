@@ -17,8 +17,10 @@ enum class Language { dot_matrix, laser };
 // it (from the top left corner of the sheet to the furthest dot or head position).
 class Page {
   public:
-    Page(int dpi_x, int dpi_y) : dpi_x_(dpi_x), dpi_y_(dpi_y) {}
+    Page(int dpi_x, int dpi_y, Language language = Language::dot_matrix)
+        : dpi_x_(dpi_x), dpi_y_(dpi_y), language_(language) {}
 
+    [[nodiscard]] Language language() const { return language_; }
     [[nodiscard]] int dpi_x() const { return dpi_x_; }
     [[nodiscard]] int dpi_y() const { return dpi_y_; }
     [[nodiscard]] int width() const { return width_; }
@@ -40,6 +42,7 @@ class Page {
 
     int dpi_x_;
     int dpi_y_;
+    Language language_;
     int width_ = 0;  // what was printed or reached
     int height_ = 0;
     int stride_ = 0;  // room held, at least width_ x height_
@@ -49,9 +52,9 @@ class Page {
 };
 
 struct Printout {
-    Language language = Language::dot_matrix;
-    std::vector<Page> pages;            // pages with ink or graphics on them, in order
-    std::vector<std::string> warnings;  // commands that were skipped
+    Language language = Language::dot_matrix;  // of the first job; each page has its own
+    std::vector<Page> pages;                   // pages with ink or graphics on them, in order
+    std::vector<std::string> warnings;         // commands that were skipped
 };
 
 // Dot-matrix streams use ESC followed by one command byte; laser streams ESC followed by a
@@ -64,6 +67,9 @@ struct Printout {
 // Paper at 300 dots per inch; a raster at a lower resolution prints each bit as a square
 // block of dots.
 [[nodiscard]] Printout decode_laser(std::span<const std::uint8_t> bytes);
+// A stream of jobs in either language, as --printer FILE takes every job of a run: each job
+// read in its own language. A job ends after its last command, where the commands of the
+// other language begin; the text before those (the network list) is the next job's.
 [[nodiscard]] Printout decode(std::span<const std::uint8_t> bytes);
 
 }  // namespace kalvero::printout

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "common/complex.h"
 #include "rf/element.h"
@@ -44,6 +46,19 @@ struct ToleranceState {
     // The last run's trials, and those of them whose end point had an SWR below 2.
     int yield_trials = 0;
     int yield_passed = 0;
+    // The yield line in view: what it was worked out for, where it stands and its pixels,
+    // so that it goes when the network, the start, fo or Z0 change under it.
+    struct YieldLine {
+        double z0_ohm = 0.0;
+        double fo_mhz = 0.0;
+        int start_mode = 0;
+        Complex start{};
+        int element_count = 0;
+        std::array<Element, kMaxElements + 1> elements{};  // slots 1..element_count
+        int row = 0;
+        std::vector<std::uint8_t> pixels;
+    };
+    std::optional<YieldLine> yield_line;
 };
 
 // The auto-tuner's target and last cost, and the elements it leaves alone ("/").
@@ -60,7 +75,7 @@ struct CircleState {
     Complex circle_centre{};
     Complex circle_centre_pixel{};
     double circle_radius = 0.0;
-    int circle_point_count = 0;
+    std::int64_t circle_point_count = 0;
 };
 
 struct AnalysisState {

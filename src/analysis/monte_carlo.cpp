@@ -10,6 +10,7 @@
 #include "chart/chart.h"
 #include "common/numbers.h"
 #include "common/random.h"
+#include "entry/measured_start.h"
 #include "entry/message_area.h"
 #include "network/recompute.h"
 #include "platform/api/keys.h"
@@ -135,12 +136,14 @@ void monte_carlo(State& s) {
     s.painter.print_at(kMessageHintRow, kMessageColumn, kBlankLine);
     invert_pixel(s, s.chart.cursor_x, s.chart.cursor_y);
     restore_message_area(s);
-    show_yield(s);
+    show_range_notice_again(s);  // fo still lies outside a measured start's frequencies
 
     net.points_per_arc = s.config.default_points_per_arc;
     for (int k = 1; k <= count; ++k)
         net.element(k) = tol.element_backup[static_cast<std::size_t>(k)];
     recompute_whole_network(s);
+    // Shown for the nominal network, which it stays with.
+    show_yield(s);
 }
 
 }  // namespace kalvero

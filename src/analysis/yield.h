@@ -23,7 +23,12 @@ struct YieldFigure {
 // A trial passes when the network input has an SWR below 2.
 [[nodiscard]] bool trial_passes(Complex input_gamma);
 
-// The last run's yield at row 24, column 60; nothing without a trial.
+// The last run's yield at row 24, column 60 (row 23 while row 24 says that fo lies outside
+// a measured start's frequencies); nothing without a trial.
 void show_yield(State& s);
+
+// Clears the yield line once the network, the start, fo or Z0 are no longer those it was
+// worked out for, unless something else has printed over it since.
+void retire_stale_yield(State& s);
 
 }  // namespace kalvero

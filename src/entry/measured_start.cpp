@@ -185,6 +185,14 @@ void recompute_measured_start(State& s) {
     show_range_notice(s, at.range);
 }
 
+void show_range_notice_again(State& s) {
+    if (!s.start.range_notice_shown || s.net.start_mode != StartMode::measured ||
+        s.start.start_load.points.empty())
+        return;
+    show_range_notice(s,
+                      rf::load_at_frequency(s.start.start_load, s.net.fo_mhz, s.net.z0_ohm).range);
+}
+
 void show_measured_caption(State& s) {
     const rf::MeasuredLoad& load = s.start.start_load;
     if (load.points.empty()) return;

@@ -36,6 +36,9 @@ void take_measured_start(NetworkState& net, StartState& start, const std::string
 // row 24 when fo lies outside the file's frequencies.
 void recompute_measured_start(State& s);
 
+// Row 24 again, after something printed over it, while it says that fo lies outside.
+void show_range_notice_again(State& s);
+
 // The message-area lines of a measured start (its file and frequency range), and of a file
 // that could not be taken (why, and where).
 void show_measured_caption(State& s);

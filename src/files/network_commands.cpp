@@ -153,7 +153,7 @@ void show_bad_keyword_line(State& s, int line) {
     s.platform.beep();
     const std::string text = s.language == 'E' ? "Line " + std::to_string(line) + " ignored"
                                                : "Riga " + std::to_string(line) + " ignorata";
-    s.painter.print_at(24, 60, fitted(text, 20), kWhite);
+    s.painter.print_at(kMessageHintRow, kMessageColumn, fitted(text, 20), kWhite);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "analysis/points_per_arc.h"
 #include "analysis/sweep.h"
 #include "analysis/sweep_plot.h"
+#include "analysis/yield.h"
 #include "calculator/calculator.h"
 #include "chart/chart.h"
 #include "chart/chart_area.h"
@@ -246,7 +247,9 @@ void show_picture_notices(State& s) {
 void service_function_keys(State& s) {
     show_picture_notices(s);
     if (!s.frame.function_keys_bound) {
-        // Pressed before the keys were bound: dropped, as a key without a handler is.
+        // Pressed during a restart: they wait for the new network's keys. Pressed before the
+        // first network: dropped, as a key without a handler is.
+        if (s.frame.function_keys_held) return;
         while (s.platform.take_function_key() != 0) {
         }
         return;
@@ -309,6 +312,11 @@ void start_up(State& s) {
 }
 
 void start_new_network(State& s) {
+    // The keys of the old network are gone with it; presses wait for those of the new one.
+    if (s.frame.function_keys_bound) {
+        s.frame.function_keys_bound = false;
+        s.frame.function_keys_held = true;
+    }
     step(s, [&] { reset_network_state(s); });
     step(s, [&] {
         s.chart.cursor_x = kCursorHome.x;
@@ -330,7 +338,10 @@ void start_new_network(State& s) {
         s.chart.cursor_y = kCursorHome.y;
         show_cursor(s);
     });
-    step(s, [&] { s.frame.function_keys_bound = true; });
+    step(s, [&] {
+        s.frame.function_keys_bound = true;
+        s.frame.function_keys_held = false;
+    });
     step(s, [&] {
         s.painter.print_at(kStatusRow, kStatusLineColumn, s.texts().txt_status_line, kYellow);
     });
@@ -341,7 +352,15 @@ void start_new_network(State& s) {
     step(s, [&] { apply_layer_colours(s); });
 }
 
-void main_loop_pass(State& s) {
+namespace {
+
+void main_loop_step(State& s) {
+    // A close request of the window is "q" at the main loop.
+    if (s.platform.take_close_request()) {
+        run_command(s, [&] { quit_command(s); });
+        s.platform.close_request_answered();
+        return;
+    }
     // Taken before the function keys: a pending one brings the read-outs up to date for its
     // handler, and the key of this pass is still the one that the catching up drops.
     const bool readouts_behind = s.frame.cursor_moved;
@@ -363,6 +382,14 @@ void main_loop_pass(State& s) {
     if (match == Match::command) return;
     service_function_keys(s);
     run_command(s, [&] { run_deferred_recompute(s); });
+}
+
+}  // namespace
+
+void main_loop_pass(State& s) {
+    main_loop_step(s);
+    // A yield line goes once the network under it has changed.
+    run_command(s, [&] { retire_stale_yield(s); });
 }
 
 void run_program(State& s) {

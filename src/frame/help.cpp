@@ -141,7 +141,7 @@ void show_key_page(State& s) {
 void key_page_command(State& s) {
     save_chart_area(s);
     show_key_page(s);
-    s.painter.print_at(24, 15, s.texts().txt_exit_prompt, kWhite);
+    s.painter.print_at(kExitPromptRow, kExitPromptColumn, s.texts().txt_exit_prompt, kWhite);
     wait_for_key(s);
     restore_chart_area(s);
     s.painter.use_chart_viewport();

@@ -40,19 +40,32 @@ struct LostJobText {
     std::string_view italian;
 };
 constexpr LostJobText kLostJob{"  Printing failed  ", "Stampa non riuscita"};
+constexpr LostJobText kPrinting{"    Printing ...   ", "  Stampa in corso  "};
 
-// The bytes of a print job on their way to the printer, in order, a few thousand at a time.
+// Runs `send` with the message area saying that the printer is being waited for, and gives
+// the message area back as it was (its saved copy too) afterwards.
+template <class F>
+void while_printing(State& s, F&& send) {
+    const Block kept = s.entry.message_area_image;
+    save_message_area(s);
+    clear_message_area(s);
+    s.painter.print_at(kMessageFieldRow, kMessageColumn,
+                       s.language == 'E' ? kPrinting.english : kPrinting.italian);
+    send();
+    restore_message_area(s);
+    s.entry.message_area_image = kept;
+}
+
+// The bytes of a part of a print job, sent to the printer in one go once the part is made:
+// the message that it is being sent must not be on the screen that the part prints.
 class PrinterStream {
   public:
-    explicit PrinterStream(Platform& platform) : platform_(platform) { buffer_.reserve(kChunk); }
+    explicit PrinterStream(State& s) : s_(s) {}
     ~PrinterStream() { flush(); }
     PrinterStream(const PrinterStream&) = delete;
     PrinterStream& operator=(const PrinterStream&) = delete;
 
-    void byte(std::uint8_t b) {
-        buffer_.push_back(b);
-        if (buffer_.size() >= kChunk) flush();
-    }
+    void byte(std::uint8_t b) { buffer_.push_back(b); }
     void bytes(std::initializer_list<std::uint8_t> list) {
         for (std::uint8_t b : list) byte(b);
     }
@@ -66,13 +79,12 @@ class PrinterStream {
     void line_end() { bytes({13, 10}); }
     void flush() {
         if (buffer_.empty()) return;
-        platform_.printer_write(buffer_);
+        while_printing(s_, [&] { s_.platform.printer_write(buffer_); });
         buffer_.clear();
     }
 
   private:
-    static constexpr std::size_t kChunk = 4096;
-    Platform& platform_;
+    State& s_;
     std::vector<std::uint8_t> buffer_;
 };
 
@@ -92,7 +104,9 @@ std::string ask_printer_question(State& s, std::string_view caption) {
 
 // Ends the job; a job that did not reach the printer is said so in the message area.
 void end_print_job(State& s) {
-    if (s.platform.end_print_job()) return;
+    bool delivered = false;
+    while_printing(s, [&] { delivered = s.platform.end_print_job(); });
+    if (delivered) return;
     save_message_area(s);
     clear_message_area(s);
     s.platform.beep();
@@ -105,7 +119,7 @@ void end_print_job(State& s) {
 }  // namespace
 
 void print_network_table(State& s) {
-    PrinterStream out(s.platform);
+    PrinterStream out(s);
     out.line_end();
     out.text(kTableHeading);
     out.line_end();
@@ -140,7 +154,7 @@ void print_screen_epson(State& s) {
     print_network_table(s);
     Painter& p = s.painter;
     p.use_full_screen();
-    PrinterStream out(s.platform);
+    PrinterStream out(s);
     out.bytes({kEsc, 'w', 1});
     out.line_end();
     out.bytes({kEsc, '3', 24});  // bands 24/216 inch apart: the eight pins, no gap
@@ -171,7 +185,7 @@ void print_screen_pcl(State& s) {
     const int row_bytes = big ? kBigRowBytes : kSmallRowBytes;
     Painter& p = s.painter;
     p.use_full_screen();
-    PrinterStream out(s.platform);
+    PrinterStream out(s);
     out.escape("*t300R");
     if (big) out.escape("*t150R");
     out.escape("&a1C");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <set>
@@ -129,16 +130,20 @@ TEST(Circles, ALargeCircleIsClippedToTheChart) {
     EXPECT_TRUE(same_pixels(p.s.screen, before, 471, 0, 471, 349));
 }
 
-// A selected node can lie anywhere, or be no number at all: the circle through it has at
-// most a million dots, and one without a radius has none.
+// A selected node can lie anywhere, or be no number at all: the circle through it has its
+// floor(900 r) dots (held where a double can no longer count them), placed only where they
+// can land on the chart, and one without a radius has none.
 TEST(Circles, ARadiusBeyondTheChartOrNoNumberDrawsABoundedCircle) {
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     constexpr double kInf = std::numeric_limits<double>::infinity();
     struct Case {
         Complex through;
-        int dots;
+        std::int64_t dots;
     };
-    const Case cases[] = {{{1e7, 0.0}, 1'000'000}, {{kInf, 0.0}, 1'000'000}, {{kNaN, 0.0}, 0}};
+    const Case cases[] = {{{1e7, 0.0}, 9'000'000'000},
+                          {{1e300, 0.0}, std::int64_t{1} << 53},
+                          {{kInf, 0.0}, std::int64_t{1} << 53},
+                          {{kNaN, 0.0}, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.through.re);
         Program p;
@@ -148,6 +153,56 @@ TEST(Circles, ARadiusBeyondTheChartOrNoNumberDrawsABoundedCircle) {
         ASSERT_TRUE(p.command(circle_command));
         EXPECT_EQ(p.s.analysis.circle.circle_point_count, c.dots);
         EXPECT_TRUE(same_pixels(p.s.screen, before, 471, 0, 639, 349));
+    }
+}
+
+// Every dot of floor(900 r) round `centre` (angles 2 pi i / n, pi = 3.1415927) that lands in
+// the chart area, as screen pixels; a pixel hit twice is drawn and removed again.
+std::map<Pixel, int> every_dot_on_the_chart(Complex centre, double r, std::int64_t n) {
+    std::map<Pixel, int> changes;
+    for (std::int64_t i = 1; i <= n; ++i) {
+        const double a = 2.0 * 3.1415927 * static_cast<double>(i) / static_cast<double>(n);
+        const double x = std::rint(232.0 * (centre.re + r * std::cos(a)) + 234.0) + 1;
+        const double y = std::rint(-172.0 * (centre.im + r * std::sin(a)) + 173.0) + 1;
+        if (x < 1 || x > 470 || y < 1 || y > 348) continue;
+        const Pixel p{static_cast<int>(x), static_cast<int>(y)};
+        if (changes.erase(p) == 0) changes[p] = 2;
+    }
+    return changes;
+}
+
+// A circle round a node far outside the chart (|Γ| in the thousands) crosses it in an arc of
+// a few hundred of its million dots: all of them are drawn, as the dots' rule places them.
+TEST(Circles, AHugeCircleShowsEveryDotThatLandsOnTheChart) {
+    struct Case {
+        Complex centre, through;
+        std::size_t at_least;  // dots on the chart
+    };
+    const Case cases[] = {
+        {{1250.0, 0.0}, {0.0, 0.0}, 280},    // the arc about half a turn round
+        {{-1300.0, 0.1}, {0.5, 0.0}, 280},   // about no turn: where the dots' angles wrap
+        {{0.0, -1500.0}, {0.3, 0.2}, 200},   // three quarters of a turn round
+        {{900.0, 900.0}, {0.0, 0.0}, 100},   // aslant
+        {{0.2, 0.1}, {1.4, 0.1}, 400},       // a circle about as large as the chart
+        {{3000.0, 3000.0}, {1.0, 0.7}, 20},  // across the chart area's corner only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.centre.re) + ", " + std::to_string(c.centre.im));
+        Program p;
+        p.s.net.readout_gamma = c.centre;
+        ASSERT_TRUE(p.command(circle_command));
+        const Screen before = p.s.screen;
+        p.s.net.readout_gamma = c.through;
+        ASSERT_TRUE(p.command(circle_command));
+        const CircleState& circle = p.s.analysis.circle;
+        const auto n = static_cast<std::int64_t>(std::floor(900.0 * circle.circle_radius));
+        EXPECT_EQ(circle.circle_point_count, n);
+        const std::map<Pixel, int> expected =
+            every_dot_on_the_chart(c.centre, circle.circle_radius, n);
+        EXPECT_GE(expected.size(), c.at_least);
+        EXPECT_EQ(changed_chart_pixels(before, p.s.screen), expected);
+        ASSERT_TRUE(p.command(delete_last_circle));
+        EXPECT_TRUE(same_pixels(p.s.screen, before, 0, 0, 639, 349));
     }
 }
 

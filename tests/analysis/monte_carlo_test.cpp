@@ -78,9 +78,13 @@ TEST(MonteCarlo, AsksTheSixTolerancesAndTheNumberOfTrials) {
 }
 
 TEST(MonteCarlo, TolerancesOutsideTheirRangeAskAgainAndTheTrialCountIsHeldToItsLimits) {
+    // The tolerances as typed into the prompts, and the trial count.
+    struct Tolerances {
+        double tol_z, tol_c, tol_l, tol_t_length, tol_t_impedance, tol_n, trial_count;
+    };
     struct Case {
         std::string script;
-        ToleranceState expected;
+        Tolerances expected;
         std::uint64_t beeps;
     };
     const Case cases[] = {

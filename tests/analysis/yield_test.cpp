@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "app/state_dump.h"
 #include "support/drawn_network.h"
 #include "support/screen_text.h"
+#include "support/temp_dir.h"
 
 namespace kalvero {
 namespace {
@@ -107,7 +109,7 @@ TEST(Yield, CountsTheTrialsThatRanAndStaysUntilSomethingPrintsThere) {
     EXPECT_EQ(p.s.analysis.tolerance.yield_passed, 5);
     const std::string shown = row_text(p.s.screen, 24, 60, 80);
     EXPECT_EQ(shown, "Y:100.0% (51.1-100.0)");
-    p.type("<Up> <Left> A Z");
+    p.type("<Up> <Left>");
     EXPECT_EQ(row_text(p.s.screen, 24, 60, 80), shown);
     // A run without a trial shows none and the dump has no interval.
     p.type(monte_carlo_keys("0", "0"));
@@ -115,6 +117,60 @@ TEST(Yield, CountsTheTrialsThatRanAndStaysUntilSomethingPrintsThere) {
     const nlohmann::json j = state_to_json(p.s);
     EXPECT_TRUE(j["yield_low"].is_null());
     EXPECT_TRUE(j["yield_high"].is_null());
+}
+
+// The line describes the network it was worked out for: it goes when the network, the start
+// or fo change, and stays while only the cursor moves.
+TEST(Yield, TheLineGoesOnceTheNetworkUnderItChanges) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"cursor moves", "<Up> <Left> <Idle> <Right> <Idle>", true},
+        {"a tuning key", "A", false},
+        {"fo by a key", "+", false},
+        {"fo typed", "<F5> <Idle> 12 <Enter>", false},
+        {"the start at the cursor", "<Up> <Up> <Idle> <F9> <Idle>", false},
+        {"the start typed", "I I 30 <Enter> X 0 <Enter>", false},
+        {"an element edited", "<F8> <Idle> L 0.3 <Enter> S", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalysisProgram p = network(true);
+        p.type(monte_carlo_keys("0", "5") + " <Idle:5>");
+        ASSERT_EQ(row_text(p.s.screen, 24, 60, 80), "Y:100.0% (51.1-100.0)");
+        p.type(c.keys);
+        EXPECT_EQ(row_text(p.s.screen, 24, 60, 80),
+                  c.stays ? "Y:100.0% (51.1-100.0)" : std::string(21, ' '));
+    }
+}
+
+// 99,999 trials that all pass: "100.0" three times is a cell too many with the blank.
+TEST(Yield, TheLineFitsItsCellsWithEveryFigureAtAHundred) {
+    AnalysisProgram p = network(true);
+    p.type(monte_carlo_keys("0", "99999") + " <Idle:99999>");
+    ASSERT_EQ(p.s.analysis.tolerance.yield_trials, 99999);
+    EXPECT_EQ(row_text(p.s.screen, 24, 60, 80), "Y:100.0%(100.0-100.0)");
+}
+
+// With fo outside a measured start's frequencies row 24 says so; a run's yield goes on row 23
+// above it, and both go once fo is back inside.
+TEST(Yield, TheRangeNoticeOfAMeasuredStartKeepsItsRow) {
+    testing::TempDir dir;
+    std::ofstream(dir.file("load.s1p"), std::ios::binary)
+        << "# MHz S RI R 50\n5 0.2 0.1\n15 0.4 -0.3\n";
+    testing::CurrentDirectory cwd(dir.path());
+    AnalysisProgram p = network(true, 20.0);
+    p.type("<Ctrl-T> load.s1p <Enter>");
+    ASSERT_EQ(row_text(p.s.screen, 24, 60, 79), "fo above the file   ");
+    p.type(monte_carlo_keys("0", "5") + " <Idle:5>");
+    EXPECT_EQ(row_text(p.s.screen, 24, 60, 79), "fo above the file   ");
+    EXPECT_EQ(row_text(p.s.screen, 23, 60, 80).substr(0, 2), "Y:");
+    p.type("<F5> <Idle> 12 <Enter>");
+    EXPECT_EQ(row_text(p.s.screen, 24, 60, 80), std::string(21, ' '));
+    EXPECT_EQ(row_text(p.s.screen, 23, 60, 80).find("Y:"), std::string::npos);
 }
 
 }  // namespace

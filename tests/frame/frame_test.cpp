@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -314,6 +315,38 @@ TEST(NewNetwork, FunctionKeyDuringTheEntriesRunsOnlyWhenTheKeysAreBound) {
     }
 }
 
+// A function key pressed during a restart ("r", "y", the new Z0 and fo) runs once the new
+// network's keys are bound: F9 then leaves the screen and the start as a press after the
+// restart does, not a marker box the restart's clearing of the chart left behind.
+TEST(NewNetwork, FunctionKeyDuringARestartRunsOnceTheKeysAreBoundAgain) {
+    const auto restart_then = [](const std::string& keys) {
+        auto h = std::make_unique<Harness>();
+        h->state.language = 'E';
+        h->keys("50 <Enter> 10 <Enter>");
+        EXPECT_TRUE(h->run(start_new_network));
+        for (int i = 0; i < 40; ++i)
+            (void)h->run([](State& s) { move_cursor(s, Direction::right); });
+        h->keys(keys);
+        EXPECT_TRUE(h->run(main_loop_pass));
+        return h;
+    };
+    const std::unique_ptr<Harness> after = restart_then("r y 50 <Enter> 10 <Enter> <F9> <Idle>");
+    ASSERT_TRUE(after->run(main_loop_pass));
+    ASSERT_TRUE(after->platform.script_used_up());
+    const NetworkState& want = after->state.net;
+    for (const char* keys : {"r <F9> y 50 <Enter> 10 <Enter>", "r y 5 <F9> 0 <Enter> 10 <Enter>",
+                             "r y 50 <Enter> 10 <F9> <Enter>"}) {
+        SCOPED_TRACE(keys);
+        const std::unique_ptr<Harness> h = restart_then(keys);
+        EXPECT_TRUE(h->platform.script_used_up());
+        EXPECT_TRUE(h->state.frame.function_keys_bound);
+        EXPECT_EQ(h->state.net.start_marker_x, want.start_marker_x);
+        EXPECT_EQ(h->state.net.start_marker_y, want.start_marker_y);
+        EXPECT_EQ(h->state.net.node_gamma(0), want.node_gamma(0));
+        EXPECT_TRUE(same_pixels(h->state.screen, after->state.screen, 0, 0, 639, 349));
+    }
+}
+
 TEST(NewNetwork, DrawsTheSidePanelFrameAndLayerColours) {
     Harness h;
     h.state.language = 'E';
@@ -395,6 +428,47 @@ TEST(StartUp, ShowsTheHelpInTheFrameThenStartsTheFirstNetwork) {
     EXPECT_TRUE(h.state.frame.function_keys_bound);
     EXPECT_EQ(h.state.screen.palette()[7], Screen::kDefaultPalette[7]);
     EXPECT_TRUE(h.platform.script_used_up());
+}
+
+// Closing the window asks as "q" does; a second request while the first is waiting or being
+// asked about ends the program at once (the window front end then throws).
+TEST(MainLoop, ACloseRequestIsTheQuitQuestion) {
+    struct Case {
+        const char* name;
+        const char* keys;  // the <Shot:probe> makes a second request during the question
+        bool quit_confirmed;
+        bool second_request_quits;
+    };
+    const Case cases[] = {
+        {"answered yes", "y", true, false},
+        {"answered no", "n", false, false},
+        {"closed again while asked", "<Shot:probe> n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        ready_network(h.state);
+        std::optional<bool> second;
+        bool asked = false;
+        h.platform.on_output = [&](OutputKind, const std::string&) {
+            asked = testing::row_text(h.state.screen, 22, 60, 79) == "Press <Y> to confirm";
+            second = h.platform.request_close();
+        };
+        EXPECT_FALSE(h.platform.request_close());
+        EXPECT_TRUE(h.platform.request_close());  // not yet taken: a second one quits
+        h.platform.close_request_answered();
+        EXPECT_FALSE(h.platform.request_close());
+        h.keys(c.keys);
+        ASSERT_TRUE(h.run(main_loop_pass));
+        EXPECT_EQ(h.state.frame.quit_confirmed, c.quit_confirmed);
+        EXPECT_TRUE(h.platform.script_used_up());
+        if (c.second_request_quits) {
+            EXPECT_TRUE(asked);
+            EXPECT_EQ(second, std::optional<bool>(true));
+        }
+        // Once answered, the next request asks again.
+        EXPECT_FALSE(h.platform.request_close());
+    }
 }
 
 TEST(StartUp, ProgramRunsUntilAConfirmedQuit) {

@@ -56,6 +56,20 @@ grep -q "^laser.png: laser raster, $((30 + 944 * 2)) x " viewer.txt || fail "las
 for f in dots.png laser.png; do
     [ "$(head -c 8 $f | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a" ] || fail "$f is not a PNG"
 done
+# One --printer file with jobs of both languages (dot matrix, laser, dot matrix): each job is
+# read in its own language, page for page as the files of one job each.
+"$kalvero" --headless --keys-text "$start W E <Idle> W H G <Idle> W E <Idle>" --printer mixed.prn
+"$viewer" mixed.prn mixed.png >viewer.txt 2>&1 || fail "print_to_png on both languages: $(cat viewer.txt)"
+grep -q "warning\|skipped\|unknown" viewer.txt && fail "both languages read with warnings: $(cat viewer.txt)"
+dots_line=$("$viewer" dots.prn one.png | sed 's/^one.png//')
+laser_line=$("$viewer" laser.prn one.png | sed 's/^one.png//')
+[ "$(cat viewer.txt)" = "$(printf 'mixed.png%s\nmixed-2.png%s\nmixed-3.png%s' "$dots_line" "$laser_line" "$dots_line")" ] ||
+    fail "the pages of both languages: $(cat viewer.txt)"
+[ "$(wc -l <viewer.txt)" -eq 3 ] || fail "three jobs did not give three pages: $(cat viewer.txt)"
+"$viewer" dots.prn one.png >/dev/null && cmp -s one.png mixed.png || fail "the first job's page differs from its own file's"
+"$viewer" dots.prn one.png >/dev/null && cmp -s one.png mixed-3.png || fail "the third job's page differs from its own file's"
+"$viewer" laser.prn one.png >/dev/null && cmp -s one.png mixed-2.png || fail "the laser job's page differs from its own file's"
+
 : >empty.prn
 "$viewer" empty.prn none.png >viewer.txt 2>&1
 [ $? -eq 1 ] && grep -q "prints nothing" viewer.txt || fail "an empty stream: $(cat viewer.txt)"

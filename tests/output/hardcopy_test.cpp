@@ -423,6 +423,48 @@ TEST(Hardcopy, LostJobIsShownInTheMessageArea) {
     }
 }
 
+// A printer that notes what row 23 of the screen says whenever it is given bytes or the end of
+// a job: the times the program may be waiting for it.
+struct WatchingSink : PrinterSink {
+    explicit WatchingSink(const Screen& screen) : screen(screen) {}
+    void write(std::span<const std::uint8_t>) override { seen.push_back(row()); }
+    bool end_job() override {
+        seen.push_back(row());
+        return true;
+    }
+    [[nodiscard]] const std::string& error() const override { return none; }
+    [[nodiscard]] std::string row() const { return testing::row_text(screen, 23, 60, 78); }
+    const Screen& screen;
+    std::vector<std::string> seen;
+    std::string none;
+};
+
+// While the printer is waited for, the message area says so; afterwards it is as it was, and
+// the screen as printed does not show the message (MenuPrintsTheScreenWithoutItsQuestions).
+TEST(Hardcopy, TheMessageAreaSaysSoWhileThePrinterIsWaitedFor) {
+    struct Case {
+        char language;
+        const char* keys;
+        const char* message;
+    };
+    const Case cases[] = {{'E', "E", "    Printing ...   "},
+                          {'E', "H P", "    Printing ...   "},
+                          {'I', "H G", "  Stampa in corso  "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.language) + " " + c.keys);
+        PausingProgram p(c.language);
+        auto sink = std::make_unique<WatchingSink>(p.s.screen);
+        const WatchingSink& watching = *sink;
+        p.platform.printer_sink = std::move(sink);
+        const Screen before = p.s.screen;
+        p.keys(c.keys);
+        hardcopy_menu(p.s);
+        ASSERT_GE(watching.seen.size(), 2u);  // bytes, then the end of the job
+        for (const std::string& row : watching.seen) EXPECT_EQ(row, c.message);
+        EXPECT_TRUE(same_pixels(p.s.screen, before, 472, 0, 639, 349));  // the side panel
+    }
+}
+
 // ---- other screens -----------------------------------------------------------------------
 
 TEST(Hardcopy, SchematicViewPrintsItselfAndStaysUp) {

@@ -29,4 +29,16 @@ std::optional<Platform::PictureNotice> Platform::take_picture_notice() {
     return notice;
 }
 
+bool Platform::request_close() {
+    if (close_request_ != CloseRequest::none) return true;
+    close_request_ = CloseRequest::waiting;
+    return false;
+}
+
+bool Platform::take_close_request() {
+    if (close_request_ != CloseRequest::waiting) return false;
+    close_request_ = CloseRequest::asking;
+    return true;
+}
+
 }  // namespace kalvero

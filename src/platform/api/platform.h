@@ -73,6 +73,14 @@ class Platform {
     };
     [[nodiscard]] std::optional<PictureNotice> take_picture_notice();
 
+    // Closing the window asks as "q" does: the front end reports each request, the frame
+    // takes a waiting one at its main loop and says when its question has been answered.
+    // A request made while an earlier one waits or is being asked about ends the program at
+    // once: request_close is then true, and the front end throws ProgramExit.
+    [[nodiscard]] bool request_close();
+    [[nodiscard]] bool take_close_request();
+    void close_request_answered() { close_request_ = CloseRequest::none; }
+
   protected:
     virtual void do_beep() = 0;
     virtual void do_wait_seconds(int seconds) = 0;
@@ -81,6 +89,7 @@ class Platform {
     std::uint64_t beep_count_ = 0;
     std::uint64_t waited_seconds_ = 0;
     std::deque<PictureNotice> picture_notices_;
+    enum class CloseRequest { none, waiting, asking } close_request_ = CloseRequest::none;
 };
 
 }  // namespace kalvero

@@ -21,6 +21,8 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr milliseconds kReapPoll{10};
+// The longest single sleep of a wait, between two calls of the waiting hook.
+constexpr milliseconds kWaitSlice{20};
 
 std::string quoted(const std::vector<std::string>& words) {
     return "\"" + (words.empty() ? std::string() : words.front()) + "\"";
@@ -49,8 +51,8 @@ std::vector<std::string> split_command(std::string_view command) {
     return words;
 }
 
-PrinterPipe::PrinterPipe(std::string_view command, milliseconds stall_limit, milliseconds exit_wait)
-    : words_(split_command(command)), stall_limit_(stall_limit), exit_wait_(exit_wait) {
+PrinterPipe::PrinterPipe(std::string_view command, milliseconds job_wait, milliseconds exit_wait)
+    : words_(split_command(command)), job_wait_(job_wait), exit_wait_(exit_wait) {
     ignore_broken_pipes();
 }
 
@@ -72,6 +74,7 @@ void PrinterPipe::close_input() {
 
 void PrinterPipe::start_job() {
     job_started_ = true;
+    waited_ = milliseconds{0};
     reap_finished();
     if (words_.empty()) {
         lose_job("no printer command given");
@@ -118,13 +121,11 @@ void PrinterPipe::write(std::span<const std::uint8_t> bytes) {
     if (input_ < 0) return;
     const std::uint8_t* p = bytes.data();
     std::size_t left = bytes.size();
-    auto last_progress = Clock::now();
     while (left > 0) {
         const ssize_t n = ::write(input_, p, left);
         if (n > 0) {
             p += n;
             left -= static_cast<std::size_t>(n);
-            last_progress = Clock::now();
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -133,15 +134,17 @@ void PrinterPipe::write(std::span<const std::uint8_t> bytes) {
                      " stopped taking bytes: " + std::strerror(errno));
             return;
         }
-        // The pipe is full: wait for the command to read, but not for ever.
-        const auto waited = std::chrono::duration_cast<milliseconds>(Clock::now() - last_progress);
-        if (waited >= stall_limit_) {
-            lose_job("printer command " + quoted(words_) + " took no bytes for " +
-                     std::to_string(stall_limit_.count()) + " ms");
+        // The pipe is full: wait for the command to read, within the job's time.
+        if (waited_ >= job_wait_) {
+            lose_job("printer command " + quoted(words_) + " did not take the job in " +
+                     std::to_string(job_wait_.count()) + " ms");
             return;
         }
+        const auto before = Clock::now();
         pollfd pfd{input_, POLLOUT, 0};
-        ::poll(&pfd, 1, static_cast<int>((stall_limit_ - waited).count()));
+        ::poll(&pfd, 1, static_cast<int>(std::min(job_wait_ - waited_, kWaitSlice).count()));
+        waited_ += std::chrono::duration_cast<milliseconds>(Clock::now() - before);
+        while_waiting();
     }
 }
 
@@ -151,7 +154,8 @@ bool PrinterPipe::end_job() {
     if (job_pid_ > 0) {
         const pid_t pid = job_pid_;
         job_pid_ = -1;
-        if (!wait_for_command(pid, exit_wait_) && !job_lost_) job_lost_ = true;
+        const milliseconds left = std::max(milliseconds{0}, job_wait_ - waited_);
+        if (!wait_for_command(pid, std::min(exit_wait_, left)) && !job_lost_) job_lost_ = true;
     }
     const bool delivered = !job_lost_;
     job_started_ = false;
@@ -179,6 +183,7 @@ bool PrinterPipe::wait_for_command(pid_t pid, milliseconds limit) {
             return true;
         }
         std::this_thread::sleep_for(kReapPoll);
+        while_waiting();
     }
 }
 
@@ -191,13 +196,8 @@ void PrinterPipe::reap_finished() {
 }
 
 bool PrinterPipe::finish() {
-    // Commands of earlier jobs get one more wait; any still running then are left to finish.
-    const auto deadline = Clock::now() + exit_wait_;
-    while (!still_running_.empty() && Clock::now() < deadline) {
-        reap_finished();
-        if (!still_running_.empty()) std::this_thread::sleep_for(kReapPoll);
-    }
-    // Left to finish: a later call (the destructor's after the owner's) waits for none again.
+    // Each job had its wait already: commands still running are left to finish by themselves.
+    reap_finished();
     still_running_.clear();
     return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace kalvero {
 
@@ -22,6 +24,18 @@ class PrinterSink {
     // finish what it was given.
     virtual bool finish() { return true; }
     [[nodiscard]] virtual const std::string& error() const = 0;
+
+    // Called every few milliseconds while the sink waits for a printer, so that the front end
+    // can keep its window alive meanwhile.
+    void set_waiting_hook(std::function<void()> hook) { waiting_hook_ = std::move(hook); }
+
+  protected:
+    void while_waiting() const {
+        if (waiting_hook_) waiting_hook_();
+    }
+
+  private:
+    std::function<void()> waiting_hook_;
 };
 
 // The sink a --printer value names: "|COMMAND" pipes each job to a new run of COMMAND, a

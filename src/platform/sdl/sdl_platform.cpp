@@ -37,8 +37,11 @@ struct SdlQuitAtEnd {
 class SdlPlatform final : public Platform {
   public:
     explicit SdlPlatform(const WindowOptions& options)
-        : printer_(make_printer_sink(options.printer_path)) {}
+        : printer_(make_printer_sink(options.printer_path)) {
+        printer_->set_waiting_hook([this] { keep_alive(); });
+    }
     ~SdlPlatform() override {
+        printer_->set_waiting_hook(nullptr);
         if (!printer_->finish()) std::fprintf(stderr, "kalvero: %s\n", printer_->error().c_str());
     }
 
@@ -52,8 +55,15 @@ class SdlPlatform final : public Platform {
     std::int64_t now_ms() const override {
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
     }
-    void printer_write(std::span<const std::uint8_t> bytes) override { printer_->write(bytes); }
-    bool end_print_job() override { return end_job_reporting(*printer_); }
+    // The screen is shown first: it says that the printer is being waited for.
+    void printer_write(std::span<const std::uint8_t> bytes) override {
+        present_now();
+        printer_->write(bytes);
+    }
+    bool end_print_job() override {
+        present_now();
+        return end_job_reporting(*printer_);
+    }
 
   protected:
     void do_beep() override { sound_.beep(now_ms()); }
@@ -68,6 +78,10 @@ class SdlPlatform final : public Platform {
     void handle(const SDL_Event& e);
     void rest(int max_ms);
     void present_if_due();
+    void present_now();
+    // While the printer is waited for: the window's events are taken (keys are kept for
+    // later, a quit waits for the next poll) and the screen is shown.
+    void keep_alive();
 
     SdlQuitAtEnd sdl_;
     SdlPresenter presenter_;
@@ -132,13 +146,13 @@ void SdlPlatform::service(bool force_pump) {
 
 void SdlPlatform::handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT:
+        case SDL_QUIT:  // a signal (SIGTERM, SIGINT): the window's close comes as an event
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
-                    quit_ = true;
+                    if (request_close()) quit_ = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     keyboard_.focus_lost();
@@ -185,6 +199,19 @@ void SdlPlatform::present_if_due() {
     if (!pacer_.due(t, presenter_.stale(screen_))) return;
     presenter_.present(screen_);
     pacer_.presented(t);
+}
+
+void SdlPlatform::present_now() {
+    if (!presenter_.stale(screen_)) return;
+    presenter_.present(screen_);
+    pacer_.presented(now_ms());
+}
+
+void SdlPlatform::keep_alive() {
+    last_pump_us_ = now_us();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    present_if_due();
 }
 
 void SdlPlatform::do_wait_seconds(int seconds) {

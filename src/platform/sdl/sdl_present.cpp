@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
 
 namespace kalvero {
 namespace {
@@ -14,6 +15,11 @@ std::array<Uint32, 16> palette_lookup(const Screen& screen, const SDL_PixelForma
         lut[static_cast<std::size_t>(i)] = SDL_MapRGB(format, c.r, c.g, c.b);
     }
     return lut;
+}
+
+// The video drivers that draw nowhere a person can see.
+bool is_invisible_driver(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy";
 }
 
 }  // namespace
@@ -32,11 +38,25 @@ bool SdlPresenter::open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window's pixels are the system's own buffer, not a texture in disguise.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Closing the window is a question to the program, not a quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return false;
     }
     video_ready_ = true;
+    // Without a display SDL falls back to a driver that shows nothing, and the program would
+    // wait for keys that cannot come. Such a driver is taken only when asked for by name.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && is_invisible_driver(driver)) {
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (!asked || !*asked) {
+            const bool named = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
+            error = std::string("no display to open the window on") +
+                    (named ? "" : " (DISPLAY and WAYLAND_DISPLAY are not set)") +
+                    "; kalvero --headless runs without one";
+            return false;
+        }
+    }
 
     int desktop_w = 0;
     int desktop_h = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -78,8 +79,8 @@ TEST(PrinterPipe, FailingCommandsLoseTheJobAndSayWhy) {
         {"true", 1 << 20, "printer command \"true\" stopped taking bytes"},
         // Reads the whole job, then fails.
         {"grep -q kalvero", 10, "printer command \"grep\" ended with status 1"},
-        // Never reads: the writes give up after the stall limit.
-        {"sleep 1", 1 << 20, "printer command \"sleep\" took no bytes for 100 ms"},
+        // Never reads: the writes give up when the job's time is used up.
+        {"sleep 1", 1 << 20, "printer command \"sleep\" did not take the job in 100 ms"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -91,6 +92,40 @@ TEST(PrinterPipe, FailingCommandsLoseTheJobAndSayWhy) {
         // The next job is tried afresh.
         printer.write(bytes_of(job));
         EXPECT_FALSE(printer.end_job());
+    }
+}
+
+// A job is waited for its time at most in all, writing and waiting for the command's end
+// together, with the window kept alive meanwhile; at the program's end nothing is waited for.
+TEST(PrinterPipe, AJobIsWaitedForItsTimeInAllAndNotAgainAtTheEnd) {
+    using Clock = std::chrono::steady_clock;
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        bool delivered;
+    };
+    const Case cases[] = {
+        // Never reads: the writes use up the job's time, and the end is not waited for then.
+        {"a job larger than the pipe", 1 << 20, false},
+        // Fits into the pipe: the command is waited for up to the exit wait, then left.
+        {"a job the pipe holds", 10, true},
+    };
+    constexpr auto kJobWait = 500ms, kExitWait = 400ms;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrinterPipe printer("sleep 3", kJobWait, kExitWait);
+        int hook_calls = 0;
+        printer.set_waiting_hook([&] { ++hook_calls; });
+        const auto start = Clock::now();
+        printer.write(bytes_of(std::string(c.bytes, 'x')));
+        EXPECT_EQ(printer.end_job(), c.delivered) << printer.error();
+        const auto job = Clock::now() - start;
+        EXPECT_GE(job, c.delivered ? kExitWait : kJobWait);
+        EXPECT_LT(job, kJobWait + 200ms);  // the exit wait does not come on top of the writes
+        EXPECT_GT(hook_calls, 5);
+        const auto end = Clock::now();
+        EXPECT_TRUE(printer.finish());
+        EXPECT_LT(Clock::now() - end, 100ms);  // "sleep" still runs, and is left to itself
     }
 }
 

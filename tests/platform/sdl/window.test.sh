@@ -4,9 +4,11 @@
 #     arrows, quit) ends with exit status 0 and leaves the typed values in the text dump,
 #     the state dump and the screenshot;
 #  2. the window shows the screen letterboxed at 4:3 in three window shapes;
-#  3. a quit request from outside (what closing the window sends) ends the program at once;
+#  3. a quit request from outside (SIGTERM) ends the program at once;
 #  4. a repeat rate from kvz.cfg replaces the system's key repeat for a held key;
-#  5. F12 writes the screen as kalvero-001.png, then kalvero-002.png, and says so.
+#  5. F12 writes the screen as kalvero-001.png, then kalvero-002.png, and says so;
+#  6. closing the window asks as "q" does; closing it again while asked quits at once;
+#  7. without a display the program says so and exits 1, instead of running unseen.
 # usage: window.test.sh path-to-kalvero source-dir
 set -u
 
@@ -183,5 +185,46 @@ ROW23=$(sed -n 23p "$RUN/shot.txt")
 [[ "$ROW23" == *"kalvero-002.png"* ]] || fail "row 23 does not name the picture: '$ROW23'"
 cmp -s "$RUN/kalvero-001.png" "$RUN/kalvero-002.png" &&
     fail "the second picture does not show the notice of the first"
+
+# 6. Closing the window at the first network asks; "n" keeps the program. Closing it again
+# asks again, and a third close while asked ends the program with its outputs.
+close_window() { "$PY" "$SRC/tests/platform/sdl/close_window.py" "$WID" || fail "close request not sent"; sleep 0.6; }
+RUN="$WORK/close"
+start_program "$RUN" --text shot.txt --state state.json
+type_keys E
+type_keys x
+type_keys 50
+press Return
+type_keys 14
+press Return
+close_window
+kill -0 "$APP_PID" 2>/dev/null || fail "one close request ended the program without asking"
+type_keys n
+kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the quit question was answered no"
+type_keys +  # still at the main loop: fo up by 1 MHz
+close_window
+kill -0 "$APP_PID" 2>/dev/null || fail "a close request after a \"no\" ended the program without asking"
+close_window
+wait_for_exit 10
+[ "$RC" -eq 0 ] || fail "the second close request ended the program with exit status $RC"
+ROW22=$(sed -n 22p "$RUN/shot.txt")
+[[ "$ROW22" == *"Press <Y> to confirm"* ]] || fail "row 22 does not show the quit question: '$ROW22'"
+FO=$("$PY" -c 'import json,sys; print(json.load(open(sys.argv[1]))["fo_mhz"])' "$RUN/state.json") ||
+    fail "no state dump from the close session"
+[ "$FO" = "15.0" ] || fail "the main loop did not go on after the \"no\": fo $FO MHz"
+
+# 7. No display: one line on stderr naming --headless, exit status 1, no window waited for.
+# A driver that shows nothing is still taken when it is asked for by name.
+(cd "$WORK" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$BIN") \
+    >"$WORK/nodisplay.out" 2>"$WORK/nodisplay.err"
+RC=$?
+[ "$RC" -eq 1 ] || fail "without a display the program exited $RC (124: it hung)"
+grep -v '^error: XDG_RUNTIME_DIR' "$WORK/nodisplay.err" >"$WORK/nodisplay.lines"
+[ "$(wc -l <"$WORK/nodisplay.lines")" -eq 1 ] && grep -q "no display.*--headless" "$WORK/nodisplay.lines" ||
+    fail "without a display stderr says: $(cat "$WORK/nodisplay.err")"
+(cd "$WORK" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen timeout 2 "$BIN") \
+    >/dev/null 2>&1
+RC=$?
+[ "$RC" -eq 124 ] || fail "the offscreen driver asked for by name was refused (exit $RC)"
 
 echo "window.test: passed"
