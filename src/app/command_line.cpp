@@ -42,9 +42,10 @@ constexpr std::array<FileOption, 5> kFileOptions{{
 }};
 
 // Every option that takes a value, the program's and the subcommands'.
-constexpr std::array<std::string_view, 10> kValueOptionNames{
-    "--keys",      "--screenshot", "--text", "--state", "--printer",
-    "--keys-text", "--from",       "--to",   "--step",  "--format"};
+constexpr std::array<std::string_view, 16> kValueOptionNames{
+    "--keys", "--screenshot", "--text", "--state",  "--printer", "--keys-text",
+    "--from", "--to",         "--step", "--format", "--load",    "--target",
+    "--z0",   "--fo",         "--q",    "--write"};
 
 // The flags, which take no value, not even an empty one.
 constexpr std::array<std::string_view, 3> kFlagNames{"--headless", "--help", "--version"};
@@ -120,7 +121,8 @@ std::string mismatch_message(const CLI::ParseError& e) {
     return what;
 }
 
-// A frequency in MHz as typed: the whole text a finite number ("+" allowed in front).
+// A frequency in MHz (or any other number) as typed: the whole text a finite number ("+"
+// allowed in front).
 std::optional<double> mhz_value(std::string_view text) {
     if (text.starts_with('+')) text.remove_prefix(1);
     double v = 0.0;
@@ -130,13 +132,31 @@ std::optional<double> mhz_value(std::string_view text) {
     return v;
 }
 
+// An impedance typed as "R,X" in ohm (blanks allowed around either number).
+std::optional<Complex> impedance_value(std::string_view text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    auto trimmed = [](std::string_view part) {
+        while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+        while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+        return part;
+    };
+    const std::optional<double> r = mhz_value(trimmed(text.substr(0, comma)));
+    const std::optional<double> x = mhz_value(trimmed(text.substr(comma + 1)));
+    if (!r || !x) return std::nullopt;
+    return Complex{*r, *x};
+}
+
 // The subcommands and their own options.
 struct Subcommands {
     CLI::App* eval = nullptr;
     CLI::App* sweep = nullptr;
+    CLI::App* design = nullptr;
     Values eval_files, sweep_files, from, to, step, format, eval_format;
+    Values design_files, load, target, z0, fo, q, design_format, write;
     CLI::Option* eval_help = nullptr;
     CLI::Option* sweep_help = nullptr;
+    CLI::Option* design_help = nullptr;
 };
 
 using Result = std::variant<CommandLine, CommandLineError>;
@@ -198,16 +218,91 @@ std::optional<CommandLineError> take_sweep(const Subcommands& sub, CommandLine& 
     return std::nullopt;
 }
 
-std::optional<CommandLineError> take_eval(const Subcommands& sub, CommandLine& cl) {
-    if (sub.eval_format.size() > 1) return CommandLineError{"--format given twice"};
-    if (sub.eval_format.empty()) return std::nullopt;
-    if (sub.eval_format[0] == "text")
-        cl.eval_format = EvalFormat::text;
-    else if (sub.eval_format[0] == "json")
-        cl.eval_format = EvalFormat::json;
+// --format text|json of eval and design.
+std::optional<CommandLineError> take_text_or_json(const Values& values, EvalFormat& format) {
+    if (values.size() > 1) return CommandLineError{"--format given twice"};
+    if (values.empty()) return std::nullopt;
+    if (values[0] == "text")
+        format = EvalFormat::text;
+    else if (values[0] == "json")
+        format = EvalFormat::json;
     else
-        return CommandLineError{"--format takes text or json, not \"" + sub.eval_format[0] + "\""};
+        return CommandLineError{"--format takes text or json, not \"" + values[0] + "\""};
     return std::nullopt;
+}
+
+std::optional<CommandLineError> take_eval(const Subcommands& sub, CommandLine& cl) {
+    return take_text_or_json(sub.eval_format, cl.eval_format);
+}
+
+// The one value of a design option, when given.
+std::optional<CommandLineError> at_most_once(std::string_view name, const Values& values) {
+    if (values.size() > 1) return CommandLineError{std::string(name) + " given twice"};
+    return std::nullopt;
+}
+
+// An "R,X" of a design end, its resistance above 0 ohm.
+std::optional<CommandLineError> take_end(std::string_view name, const Values& values,
+                                         std::optional<Complex>& end) {
+    if (values.empty()) return std::nullopt;
+    const std::string option(name);
+    end = impedance_value(values[0]);
+    if (!end) return CommandLineError{option + " needs R,X in ohm, not \"" + values[0] + "\""};
+    if (!(end->re > 0.0))
+        return CommandLineError{option + " " + values[0] +
+                                ": the resistance must be above 0 ohm, or nothing can match it"};
+    return std::nullopt;
+}
+
+// A number above 0 of a design without a network file (Z0 in ohm, fo in MHz).
+std::optional<CommandLineError> take_positive(std::string_view name, std::string_view unit,
+                                              const Values& values, double& target) {
+    const std::string option(name);
+    if (values.empty())
+        return CommandLineError{"design needs " + option + " (" + std::string(unit) +
+                                ") or a network file"};
+    const std::optional<double> v = mhz_value(values[0]);
+    if (!v || !(*v > 0.0))
+        return CommandLineError{option + " needs a number of " + std::string(unit) +
+                                " above 0, not \"" + values[0] + "\""};
+    target = *v;
+    return std::nullopt;
+}
+
+std::optional<CommandLineError> take_design(const Subcommands& sub, CommandLine& cl) {
+    const std::pair<std::string_view, const Values*> options[] = {
+        {"--load", &sub.load}, {"--target", &sub.target}, {"--z0", &sub.z0},
+        {"--fo", &sub.fo},     {"--q", &sub.q},           {"--write", &sub.write}};
+    for (const auto& [name, values] : options)
+        if (auto e = at_most_once(name, *values)) return e;
+    DesignArguments& d = cl.design;
+    if (sub.design_files.size() > 1)
+        return CommandLineError{"unexpected argument " + sub.design_files[1]};
+    if (!sub.design_files.empty()) {
+        if (auto e = take_network_file("design", sub.design_files, cl)) return e;
+        for (const auto& [name, values] : options)
+            if ((name == "--load" || name == "--z0" || name == "--fo") && !values->empty())
+                return CommandLineError{std::string(name) +
+                                        " does not go with a network file, which gives it"};
+    } else {
+        if (sub.load.empty())
+            return CommandLineError{"design needs --load R,X (ohm) or a network file"};
+        if (auto e = take_end("--load", sub.load, d.load_ohm)) return e;
+        if (auto e = take_positive("--z0", "ohm", sub.z0, d.z0_ohm)) return e;
+        if (auto e = take_positive("--fo", "MHz", sub.fo, d.fo_mhz)) return e;
+    }
+    if (auto e = take_end("--target", sub.target, d.target_ohm)) return e;
+    if (!sub.q.empty()) {
+        const std::optional<double> q = mhz_value(sub.q[0]);
+        if (!q || !(*q >= 0.0))
+            return CommandLineError{"--q needs a loaded Q of 0 or more, not \"" + sub.q[0] + "\""};
+        d.loaded_q = *q;
+    }
+    if (!sub.write.empty()) {
+        if (sub.write[0].empty()) return CommandLineError{"--write needs a directory name"};
+        d.write_dir = sub.write[0];
+    }
+    return take_text_or_json(sub.design_format, d.format);
 }
 
 }  // namespace
@@ -251,6 +346,17 @@ Result parse_command_line(std::span<const std::string_view> args) {
     add_value(*sub.sweep, "--to", sub.to);
     add_value(*sub.sweep, "--step", sub.step);
     add_value(*sub.sweep, "--format", sub.format);
+    sub.design = app.add_subcommand("design");
+    sub.design->set_help_flag();
+    sub.design_help = add_flag(*sub.design, "-h,--help");
+    sub.design->add_option("network", sub.design_files);
+    add_value(*sub.design, "--load", sub.load);
+    add_value(*sub.design, "--target", sub.target);
+    add_value(*sub.design, "--z0", sub.z0);
+    add_value(*sub.design, "--fo", sub.fo);
+    add_value(*sub.design, "--q", sub.q);
+    add_value(*sub.design, "--format", sub.design_format);
+    add_value(*sub.design, "--write", sub.write);
 
     Values reversed = with_empty_values_apart(args);
     std::reverse(reversed.begin(), reversed.end());  // the parser takes them last first
@@ -269,14 +375,16 @@ Result parse_command_line(std::span<const std::string_view> args) {
         if (arg.starts_with("-")) return fail("unknown option " + arg);
         return fail("unexpected argument " + arg);
     }
-    for (CLI::Option* flag : {headless, help, version, sub.eval_help, sub.sweep_help})
+    for (CLI::Option* flag :
+         {headless, help, version, sub.eval_help, sub.sweep_help, sub.design_help})
         if (given_a_value(flag)) return fail(flag->get_name() + " takes no value");
     if (headless->count() > 1) return fail("--headless given twice");
     if (keys_text.size() > 1) return fail("--keys-text given twice");
 
     CommandLine cl;
     cl.headless = headless->count() == 1;
-    cl.help = help->count() > 0 || sub.eval_help->count() > 0 || sub.sweep_help->count() > 0;
+    cl.help = help->count() > 0 || sub.eval_help->count() > 0 || sub.sweep_help->count() > 0 ||
+              sub.design_help->count() > 0;
     cl.version = version->count() > 0;
     if (!keys_text.empty()) cl.keys_text = keys_text.front();
     for (std::size_t i = 0; i < kFileOptions.size(); ++i) {
@@ -292,14 +400,19 @@ Result parse_command_line(std::span<const std::string_view> args) {
     }
     if (cl.help || cl.version) return cl;
 
-    if (sub.eval->parsed() || sub.sweep->parsed()) {
+    if (sub.eval->parsed() || sub.sweep->parsed() || sub.design->parsed()) {
         const bool eval = sub.eval->parsed();
-        const std::string_view name = eval ? "eval" : "sweep";
+        const std::string_view name = eval ? "eval" : sub.sweep->parsed() ? "sweep" : "design";
         std::vector<const CLI::Option*> program_options{headless, keys_text_option};
         program_options.insert(program_options.end(), file_options.begin(), file_options.end());
         for (const CLI::Option* o : program_options)
             if (o->count() > 0)
                 return fail(o->get_name() + " does not go with " + std::string(name));
+        if (sub.design->parsed()) {
+            cl.subcommand = Subcommand::design;
+            if (auto e = take_design(sub, cl)) return *e;
+            return cl;
+        }
         cl.subcommand = eval ? Subcommand::eval : Subcommand::sweep;
         if (auto e = take_network_file(name, eval ? sub.eval_files : sub.sweep_files, cl))
             return *e;
@@ -319,10 +432,11 @@ std::string usage_text() {
            "       kalvero --headless [--keys FILE | --keys-text TEXT] [options]\n"
            "       kalvero eval NET.kvz [--format text|json]  nodes and read-outs of its end\n"
            "       kalvero sweep NET.kvz --from F1 --to F2 --step DF [--format csv|s1p]\n"
+           "       kalvero design {NET.kvz | --load R,X --z0 OHM --fo MHz} [--target R,X]\n"
+           "         [--q Q] [--format text|json] [--write DIR]  every L, Pi, T, stub match\n"
            "  --headless          no window: keys come from a key script; the run ends at a\n"
            "                      confirmed quit or 2000 polls after the script is used up\n"
-           "  --keys FILE         the key script, from a file (- stdin)\n"
-           "  --keys-text TEXT    the key script, given as one argument\n"
+           "  --keys FILE, --keys-text TEXT   the key script from a file (- stdin), or TEXT\n"
            "  --screenshot FILE   at the end, write the screen as a 640 x 350 PNG (- stdout)\n"
            "  --text FILE         at the end, write the 25 text rows, UTF-8 (- stdout)\n"
            "  --state FILE        at the end, write the program state as JSON (- stdout)\n"
@@ -336,8 +450,7 @@ std::string usage_text() {
            "  <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del>\n"
            "  <Ctrl-A> ... <Ctrl-Z>   <F1> ... <F10> <F12>   <Idle> <Idle:N> (empty polls)\n"
            "  <Shot:PATH> <Text:PATH> <State:PATH>   write a dump at that moment\n"
-           "Exit status: 0 after a normal end, 1 when the window cannot be opened or an\n"
-           "output cannot be written, 2 for a bad command line, key script or network file.\n"
+           "Exit status: 0 normal end; 1 window or output failed; 2 bad command line or file\n"
            "See kalvero(1) for the keys of the program and the files it reads and writes.\n";
 }
 

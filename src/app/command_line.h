@@ -6,13 +6,16 @@
 #include <string_view>
 #include <variant>
 
+#include "common/complex.h"
+
 namespace kalvero {
 
 // What the command line asks for besides the program itself: the engine on a network file.
 enum class Subcommand {
-    none,   // the window, or the headless run
-    eval,   // the node table and the read-outs of the network end
-    sweep,  // the network input over a range of frequencies
+    none,    // the window, or the headless run
+    eval,    // the node table and the read-outs of the network end
+    sweep,   // the network input over a range of frequencies
+    design,  // every matching network for a load
 };
 
 enum class SweepFormat { csv, s1p };
@@ -36,6 +39,18 @@ struct SweepRange {
 // The most points one sweep may have: a larger request is refused before anything is done.
 inline constexpr long kMaxSweepPoints = 1'000'000;
 
+// `kalvero design`: the load and the ends of the match as typed (R + jX in ohm), or the start
+// of a network file (CommandLine::network_path) with that file's Z0 and fo.
+struct DesignArguments {
+    std::optional<Complex> load_ohm;    // --load R,X; none with a network file
+    std::optional<Complex> target_ohm;  // --target R,X; none: the chart centre, Z0
+    double z0_ohm = 0.0;                // --z0, without a network file
+    double fo_mhz = 0.0;                // --fo, without a network file
+    std::optional<double> loaded_q;     // --q of the Pi and T networks; none: the least
+    EvalFormat format = EvalFormat::text;
+    std::string write_dir;  // --write DIR: each solution also as DIR/N.kvz; empty: none
+};
+
 // What the command line asks for. Output paths are empty when not asked for.
 struct CommandLine {
     bool headless = false;
@@ -49,10 +64,11 @@ struct CommandLine {
     std::string printer_path;              // --printer FILE
 
     Subcommand subcommand = Subcommand::none;
-    std::string network_path;  // eval, sweep: NET.kvz
+    std::string network_path;  // eval, sweep, design: NET.kvz (design: may be empty)
     SweepRange sweep;          // sweep: --from, --to, --step
     SweepFormat sweep_format = SweepFormat::csv;
     EvalFormat eval_format = EvalFormat::text;  // eval: --format
+    DesignArguments design;                     // design: its options
 };
 
 struct CommandLineError {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/design_report.h"
 #include "app/engine_commands.h"
 #include "app/program_outputs.h"
 #include "files/sweep_export.h"
@@ -194,6 +195,55 @@ int run_engine(const CommandLine& cl) {
     return kExitOk;
 }
 
+// kalvero design: every matching network for the load typed or for a network file's start,
+// printed, and with --write each one written as a network file.
+int run_design(const CommandLine& cl) {
+    Config config;
+    read_configuration_file(config);
+    const DesignArguments& a = cl.design;
+    synthesis::MatchRequest request;
+    std::string where;  // the network file's name, before a word about its start
+    std::vector<std::string> notices;
+    if (cl.network_path.empty()) {
+        request = design_request(a, config.light_speed_m_per_us);
+    } else {
+        std::variant<FileNetwork, std::string> read = read_file_network(cl.network_path, config);
+        if (const auto* error = std::get_if<std::string>(&read)) {
+            complain(*error);
+            return kExitUsage;
+        }
+        const auto network = std::make_unique<FileNetwork>(std::get<FileNetwork>(std::move(read)));
+        where = cl.network_path + ": ";
+        auto taken = design_request(*network, a);
+        if (const auto* error = std::get_if<std::string>(&taken)) {
+            complain(where + *error);
+            return kExitUsage;
+        }
+        request = std::get<synthesis::MatchRequest>(taken);
+        if (!network->notice.empty()) notices.push_back(network->notice);
+        const std::string range =
+            measured_range_notice(*network, network->net.fo_mhz, network->net.fo_mhz);
+        if (!range.empty()) notices.push_back(where + range);
+    }
+    if (const std::optional<std::string> refusal = design_refusal(request)) {
+        complain(where + *refusal);
+        return kExitUsage;
+    }
+    const Design design = make_design(request);
+    for (const std::string& notice : notices) complain(notice);
+    if (!a.write_dir.empty()) {
+        if (const OutputResult written = write_design_networks(a.write_dir, design); !written) {
+            complain(written.error);
+            return kExitFailure;
+        }
+    }
+    if (!print_all(design_report(design, a.format))) {
+        complain("cannot write to the standard output");
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +261,7 @@ int main(int argc, char** argv) {
         }
         return kExitOk;
     }
+    if (cl.subcommand == Subcommand::design) return run_design(cl);
     if (cl.subcommand != Subcommand::none) return run_engine(cl);
     return cl.headless ? run_headless(cl) : run_window(cl);
 }

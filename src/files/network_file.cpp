@@ -371,4 +371,12 @@ std::optional<FollowedStart> follow_saved_measured_start(NetworkState& net, Star
     return FollowedStart{std::move(*path), std::nullopt};
 }
 
+std::string network_file_text(const NetworkFileValues& values) {
+    Writer w;
+    w.text += kFileSignature;
+    w.text += kLineEnd;
+    for_each_record(values, w);
+    return w.text;
+}
+
 }  // namespace kalvero

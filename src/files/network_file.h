@@ -78,4 +78,9 @@ struct NetworkFileValues {
 };
 [[nodiscard]] NetworkFileValues network_file_values(const NetworkFileLines& lines);
 
+// The 127 lines of values held without a running program (a network the command line puts
+// together), as network_file_text writes a working state's; their start is fixed or follows
+// fo (a Touchstone file's start is the caller's to make fixed first).
+[[nodiscard]] std::string network_file_text(const NetworkFileValues& values);
+
 }  // namespace kalvero

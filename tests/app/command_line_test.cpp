@@ -118,6 +118,33 @@ TEST(CommandLine, GoodArguments) {
          })},
         // Help wins over anything else, in a subcommand too.
         {{"sweep", "--help"}, with([](CommandLine& c) { c.help = true; })},
+        {{"design", "--help"}, with([](CommandLine& c) { c.help = true; })},
+        // Every matching network for a typed load, or for a network file's start.
+        {{"design", "--load", "200,-100", "--z0", "100", "--fo", "500"}, with([](CommandLine& c) {
+             c.subcommand = Subcommand::design;
+             c.design.load_ohm = Complex{200, -100};
+             c.design.z0_ohm = 100;
+             c.design.fo_mhz = 500;
+         })},
+        {{"design", "--fo=14.2", "--load", " 10 , +5e1 ", "--z0", "50", "--target=25,-0.5", "--q",
+          "0", "--format", "json", "--write", "out"},
+         with([](CommandLine& c) {
+             c.subcommand = Subcommand::design;
+             c.design.load_ohm = Complex{10, 50};
+             c.design.target_ohm = Complex{25, -0.5};
+             c.design.z0_ohm = 50;
+             c.design.fo_mhz = 14.2;
+             c.design.loaded_q = 0.0;
+             c.design.format = EvalFormat::json;
+             c.design.write_dir = "out";
+         })},
+        {{"design", "n.kvz", "--q", "5", "--target", "50,0", "--format=text"},
+         with([](CommandLine& c) {
+             c.subcommand = Subcommand::design;
+             c.network_path = "n.kvz";
+             c.design.target_ohm = Complex{50, 0};
+             c.design.loaded_q = 5.0;
+         })},
     };
     for (const Case& c : cases) {
         auto r = parse(c.args);
@@ -142,6 +169,13 @@ TEST(CommandLine, GoodArguments) {
         EXPECT_EQ(got.sweep.step_mhz, c.want.sweep.step_mhz) << joined;
         EXPECT_EQ(got.sweep_format, c.want.sweep_format) << joined;
         EXPECT_EQ(got.eval_format, c.want.eval_format) << joined;
+        EXPECT_EQ(got.design.load_ohm, c.want.design.load_ohm) << joined;
+        EXPECT_EQ(got.design.target_ohm, c.want.design.target_ohm) << joined;
+        EXPECT_EQ(got.design.z0_ohm, c.want.design.z0_ohm) << joined;
+        EXPECT_EQ(got.design.fo_mhz, c.want.design.fo_mhz) << joined;
+        EXPECT_EQ(got.design.loaded_q, c.want.design.loaded_q) << joined;
+        EXPECT_EQ(got.design.format, c.want.design.format) << joined;
+        EXPECT_EQ(got.design.write_dir, c.want.design.write_dir) << joined;
     }
 }
 
@@ -180,6 +214,42 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
         {{"sweep", "n.kvz", "--from", "1.7976931348623157e302", "--to", "1.7976931348623157e302",
           "--step", "-1e290"},
          "must stay below"},
+        // design: the load, Z0 and fo typed, or a network file that gives them.
+        {{"design"}, "design needs --load R,X (ohm) or a network file"},
+        {{"design", "--z0", "50", "--fo", "10"}, "design needs --load R,X"},
+        {{"design", "--load", "20,5", "--fo", "10"}, "design needs --z0 (ohm)"},
+        {{"design", "--load", "20,5", "--z0", "50"}, "design needs --fo (MHz)"},
+        {{"design", "--load", "20", "--z0", "50", "--fo", "10"},
+         "--load needs R,X in ohm, not \"20\""},
+        {{"design", "--load", "20,5,1", "--z0", "50", "--fo", "10"}, "--load needs R,X in ohm"},
+        {{"design", "--load", "20,j5", "--z0", "50", "--fo", "10"}, "--load needs R,X in ohm"},
+        {{"design", "--load", "1e999,5", "--z0", "50", "--fo", "10"}, "--load needs R,X in ohm"},
+        {{"design", "--load", "0,30", "--z0", "50", "--fo", "10"},
+         "the resistance must be above 0 ohm"},
+        {{"design", "--load", "-5,30", "--z0", "50", "--fo", "10"}, "must be above 0 ohm"},
+        {{"design", "--load", "20,5", "--z0", "50", "--fo", "10", "--target", "-1,0"},
+         "--target -1,0: the resistance must be above 0 ohm"},
+        {{"design", "--load", "20,5", "--z0", "-50", "--fo", "10"},
+         "--z0 needs a number of ohm above 0"},
+        {{"design", "--load", "20,5", "--z0", "50", "--fo", "0"},
+         "--fo needs a number of MHz above 0"},
+        {{"design", "--load", "20,5", "--z0", "50", "--fo", "nan"}, "--fo needs a number of MHz"},
+        {{"design", "--load", "20,5", "--z0", "50", "--fo", "10", "--q", "-1"},
+         "--q needs a loaded Q of 0 or more, not \"-1\""},
+        {{"design", "--load", "20,5", "--z0", "50", "--fo", "10", "--q", "x"}, "--q needs a"},
+        {{"design", "--load", "20,5", "--z0", "50", "--fo", "10", "--q", "inf"}, "--q needs a"},
+        {{"design", "--load", "20,5", "--z0", "50", "--fo", "10", "--q"}, "--q needs a value"},
+        {{"design", "--load", "20,5", "--load", "20,5", "--z0", "50", "--fo", "10"},
+         "--load given twice"},
+        {{"design", "n.kvz", "--q", "1", "--q", "2"}, "--q given twice"},
+        {{"design", "n.kvz", "--load", "20,5"}, "--load does not go with a network file"},
+        {{"design", "n.kvz", "--z0=50"}, "--z0 does not go with a network file"},
+        {{"design", "n.kvz", "m.kvz"}, "unexpected argument m.kvz"},
+        {{"design", "n.kvz", "--format", "csv"}, "--format takes text or json"},
+        {{"design", "n.kvz", "--write="}, "--write needs a directory name"},
+        {{"design", "n.kvz", "--step", "1"}, "unknown option --step"},
+        {{"--headless", "design", "n.kvz"}, "--headless does not go with design"},
+        {{"design", "n.kvz", "--help=yes"}, "--help takes no value"},
     };
     for (const Case& c : cases) {
         auto r = parse(c.args);
@@ -227,9 +297,13 @@ TEST(CommandLine, SweepRangePoints) {
 TEST(CommandLine, UsageListsEveryOption) {
     const std::string usage = usage_text();
     for (const char* option :
-         {"--headless", "--keys ", "--keys-text", "--screenshot", "--text", "--state", "--printer",
-          "--help", "--version", "eval NET.kvz", "sweep NET.kvz", "--from", "--to", "--step",
-          "--format csv|s1p", "--format text|json", "(- stdin)", "(- stdout)"})
+         {"--headless", "--keys ",      "--keys-text",      "--screenshot",
+          "--text",     "--state",      "--printer",        "--help",
+          "--version",  "eval NET.kvz", "sweep NET.kvz",    "--from",
+          "--to",       "--step",       "--format csv|s1p", "--format text|json",
+          "(- stdin)",  "(- stdout)",   "design {NET.kvz",  "--load R,X",
+          "--z0",       "--fo",         "--target R,X",     "--q Q",
+          "--write DIR"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* token : {"<Enter>", "<Esc>", "<Lt>", "<Del>", "<Ctrl-A>", "<F10>", "<F12>",
                               "<Idle:N>", "<Shot:PATH>", "<Text:PATH>", "<State:PATH>"})
