@@ -46,7 +46,7 @@ TEST(DesignReport, SortsByFamilyThenWidestBandWithNoneLast) {
 // text says inf and none, the JSON "inf" and null.
 TEST(DesignReport, InfiniteQAndNoBandAsTextAndJson) {
     Design d;
-    d.request = {{10, 20}, {50, 0}, 50.0, 14.2, kDefaultLightSpeed, {}};
+    d.request = {{10, 20}, {50, 0}, 50.0, 14.2, kDefaultLightSpeed, {}, {}, {}};
     DesignedMatch m = match(Family::l, std::nullopt, 47.5);
     m.max_q = kInfinity;
     d.matches = {m};
@@ -74,7 +74,8 @@ TEST(DesignReport, InfiniteQAndNoBandAsTextAndJson) {
 // A solution's network file reads back as the network: the same elements, Z0 and fo, and a
 // fixed R + jX start at the load.
 TEST(DesignReport, NetworkFileOfASolutionReadsBack) {
-    const synthesis::MatchRequest r{{60, -80}, {50, 0}, 50.0, 100.0, kDefaultLightSpeed, {}};
+    const synthesis::MatchRequest r{{60, -80},          {50, 0}, 50.0, 100.0,
+                                    kDefaultLightSpeed, {},      {},   {}};
     const Design d = make_design(r);
     ASSERT_FALSE(d.matches.empty());
     for (const DesignedMatch& m : d.matches) {
