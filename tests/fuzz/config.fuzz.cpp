@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "chart/chart_area.h"
 #include "frame/frame.h"
 #include "platform/headless/headless.h"
 #include "state.h"
