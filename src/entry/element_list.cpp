@@ -17,6 +17,7 @@ namespace {
 constexpr int kCursorLine = 9;  // readout_row of the start/cursor line, text row 21
 constexpr int kMarkerColumn = 80;
 constexpr int kExclusionColumn = 78;
+constexpr int kLossMarkColumn = 79;  // "q" beside an element with a loss
 constexpr int kKeyLegendColumn = 73;
 
 // The questions of the element editor: a field after a blank cell, and the key of a
@@ -118,6 +119,8 @@ void draw_key_legend(State& s) {
 void show_element_line(State& s, int slot, ElementField which) {
     if (slot < 1 || slot > kMaxElements) return;
     const Element& e = s.net.element(slot);
+    // The mark first: the text position stays after the line, where it has always been left.
+    print_at(s, text_row_of(slot), kLossMarkColumn, is_lossy(e) ? "q" : " ");
     // The table shows single precision; a 9 in the fifth, else the fourth, character of the
     // text is shown slightly lower so that the rounded mantissa does not jump up.
     const float number = static_cast<float>(field(e, which));

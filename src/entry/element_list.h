@@ -12,7 +12,8 @@ inline constexpr int kTableHeaderRow = 12;
 inline constexpr int kTableColumn = 60;
 
 void draw_key_legend(State& s);
-// Shows element `slot`'s line of the table, with the field `which` in the value column.
+// Shows element `slot`'s line of the table, with the field `which` in the value column and a
+// "q" in column 79 when the element has a loss.
 void show_element_line(State& s, int slot, ElementField which);
 void move_readout_to_cursor(State& s);
 // When the read-outs show a selected node: blank its "*" and step the selection on from the

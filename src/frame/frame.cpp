@@ -10,6 +10,7 @@
 #include "analysis/marks.h"
 #include "analysis/monte_carlo.h"
 #include "analysis/points_per_arc.h"
+#include "analysis/power_page.h"
 #include "analysis/sweep.h"
 #include "analysis/sweep_plot.h"
 #include "analysis/yield.h"
@@ -24,6 +25,7 @@
 #include "files/network_commands.h"
 #include "files/sweep_files.h"
 #include "frame/help.h"
+#include "network/element_loss_command.h"
 #include "network/network_reset.h"
 #include "network/recompute.h"
 #include "network/reference_entry.h"
@@ -41,7 +43,8 @@ namespace {
 
 constexpr char kCtrlE = keys::ctrl('E'), kCtrlG = keys::ctrl('G'), kCtrlP = keys::ctrl('P'),
                kCtrlR = keys::ctrl('R'), kCtrlS = keys::ctrl('S'), kCtrlT = keys::ctrl('T'),
-               kCtrlW = keys::ctrl('W'), kCtrlK = keys::ctrl('K');
+               kCtrlW = keys::ctrl('W'), kCtrlK = keys::ctrl('K'), kCtrlL = keys::ctrl('L'),
+               kCtrlQ = keys::ctrl('Q');
 
 // "Please wait" and "press a key" under the help screen at start-up.
 constexpr int kStartupNoticeRow = 24, kStartupNoticeColumn = 2;
@@ -139,7 +142,9 @@ constexpr KeyCommand kKeyCommands[] = {
     {kCtrlE, round_to_standard_values},
     {kCtrlG, sweep_plot},
     {kCtrlK, key_page_command},
+    {kCtrlL, power_page_command},
     {kCtrlP, set_points_per_arc},
+    {kCtrlQ, enter_element_loss},
     {kCtrlR, load_network},
     {kCtrlS, save_network},
     {kCtrlT, enter_measured_start},

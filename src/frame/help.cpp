@@ -73,6 +73,8 @@ constexpr KeyPageLine kKeyPageLines[] = {
     {"<ctrl-G>", "band plot of the last sweep", "grafico di banda dell'ultimo sweep"},
     {"<ctrl-W>", "last sweep to CSV and Touchstone files", "ultimo sweep in file CSV e Touchstone"},
     {"<ctrl-E>", "values to the E12, E24 or E96 series", "arrotonda ai valori E12, E24 o E96"},
+    {"<ctrl-Q>", "Q0 of the L or C at the marker *", "Q0 della L o C all'elemento *"},
+    {"<ctrl-L>", "power the network loses at fo", "potenza persa dalla rete a fo"},
     {"<F12>", "picture of the screen (window only)", "immagine dello schermo (solo finestra)"},
 };
 

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "chart/chart_geometry.h"
 #include "entry/element_list.h"
+#include "rf/rf.h"
 #include "support/drawn_network.h"
 #include "support/elements.h"
 #include "support/program.h"
@@ -244,6 +246,34 @@ TEST(Autotune, TheCostIsTheSquaredDistanceToTheTargetPlusTheQPenalty) {
         EXPECT_EQ(t.s.analysis.autotune.autotune_cost, cost);
         EXPECT_EQ(t.s.net.q_penalty > 0.0, q_weight > 0.0);
     }
+}
+
+// The run tunes the values of a lossy network through its loss, and leaves the loss as it is.
+TEST(Autotune, MatchesALossyLNetworkAndItsElementsKeepTheirQ0) {
+    Tuner t(10.0, 0.0, {make_lumped('L', 'S', 0.22), make_lumped('C', 'P', 450.0)});
+    t.type("<F6> <Ctrl-Q> 30 <Enter> <Enter> S <F6> <F6> <Ctrl-Q> 200 <Enter> <Enter> E");
+    const Element l = t.s.net.element(1), c = t.s.net.element(2);
+    ASSERT_TRUE(is_lossy(l) && is_lossy(c));
+
+    t.type("#");
+
+    const Element& tuned_l = t.s.net.element(1);
+    const Element& tuned_c = t.s.net.element(2);
+    for (const auto& [tuned, before] : {std::pair{tuned_l, l}, std::pair{tuned_c, c}}) {
+        EXPECT_EQ(tuned.q0, before.q0);
+        EXPECT_EQ(tuned.q0_f0_mhz, before.q0_f0_mhz);
+        EXPECT_EQ(tuned.loss_law, before.loss_law);
+        EXPECT_NE(tuned.value, before.value);
+    }
+    // The lossy ladder worked out apart from the run ends on the chart centre.
+    const rf::Conditions at{t.s.net.z0_ohm, t.s.net.fo_mhz, t.s.net.light_speed_m_per_us};
+    const Complex end = rf::ladder_end_gamma(t.s.net.elements, 2, t.s.net.node_gamma(0), at);
+    EXPECT_LT(std::hypot(end.re, end.im), 0.01);
+    // The same values without the loss miss it: the run tuned for the loss.
+    auto ideal = t.s.net.elements;
+    for (Element& e : ideal) e.loss_law = LossLaw::lossless;
+    const Complex ideal_end = rf::ladder_end_gamma(ideal, 2, t.s.net.node_gamma(0), at);
+    EXPECT_GT(std::hypot(ideal_end.re, ideal_end.im), 0.01);
 }
 
 }  // namespace

@@ -263,5 +263,30 @@ TEST(MonteCarlo, TwoFreshStartsDrawTheSameDotsAndASecondRunContinuesTheSequence)
     EXPECT_NE(first.marks(), first_run);
 }
 
+// The loss rides through every trial; Q0, f0 and the law are never varied.
+TEST(MonteCarlo, ALossyNetworkKeepsTheQ0OfEachElementAndItsTrialsAreLossy) {
+    AnalysisProgram p({make_lumped('L', 'S', 0.3), make_lumped('C', 'P', 150.0)});
+    p.type("<F6> <Ctrl-Q> 5 <Enter> <Enter> Q <F6> <F6> <Ctrl-Q> 20 <Enter> 30 <Enter> E");
+    ASSERT_TRUE(is_lossy(p.s.net.element(1)));
+    ASSERT_TRUE(is_lossy(p.s.net.element(2)));
+    const std::vector<Element> nominal = nominal_elements(p);
+
+    // Every tolerance 0: the trials end where the lossy network does, not the ideal one.
+    std::vector<Element> ideal = nominal;
+    for (Element& e : ideal) e.loss_law = LossLaw::lossless;
+    const Point lossy_end = p.end_pixel_at(p.s.net.fo_mhz);
+    ASSERT_NE(lossy_end, p.end_pixel_of(ideal, p.s.net.fo_mhz));
+    ASSERT_TRUE(p.command(monte_carlo, answers({"0", "0", "0", "0", "0", "0"}, "3")));
+    EXPECT_EQ(p.marks(), std::vector<Point>{lossy_end});
+    EXPECT_EQ(nominal_elements(p), nominal);
+    erase_marks(p.s);
+
+    p.type("<F10> " + answers({"20", "20", "20", "20", "20", "20"}, "25"));
+    EXPECT_GT(p.marks().size(), 10u);
+    EXPECT_EQ(nominal_elements(p), nominal);
+    for (const int k : {1, 2})
+        EXPECT_TRUE(testing::shows_text(p.s.screen, 12 + k, 79, "q", kWhite));
+}
+
 }  // namespace
 }  // namespace kalvero

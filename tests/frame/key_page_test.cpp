@@ -23,7 +23,7 @@ struct PageLine {
 
 struct Language {
     char letter;
-    std::vector<PageLine> lines;  // the title, the first and last key lines, the exit prompt
+    std::vector<PageLine> lines;  // the title, key lines with the first and last, the exit prompt
 };
 
 const Language kLanguages[] = {
@@ -32,14 +32,18 @@ const Language kLanguages[] = {
       {3, 8, "keys beyond the help screen <?>"},
       {5, 4, "<ctrl-K>    ->  this page of the added keys"},
       {6, 4, "<ctrl-T>    ->  start impedance from a Touchstone file"},
-      {10, 4, "<F12>       ->  picture of the screen (window only)"},
+      {10, 4, "<ctrl-Q>    ->  Q0 of the L or C at the marker *"},
+      {11, 4, "<ctrl-L>    ->  power the network loses at fo"},
+      {12, 4, "<F12>       ->  picture of the screen (window only)"},
       {24, 15, "     press a key to exit"}}},
     {'I',
      {{2, 16, "KALVERO"},
       {3, 8, "tasti oltre la schermata di aiuto <?>"},
       {5, 4, "<ctrl-K>    ->  questa pagina dei tasti aggiunti"},
       {6, 4, "<ctrl-T>    ->  imp. da adattare da un file Touchstone"},
-      {10, 4, "<F12>       ->  immagine dello schermo (solo finestra)"},
+      {10, 4, "<ctrl-Q>    ->  Q0 della L o C all'elemento *"},
+      {11, 4, "<ctrl-L>    ->  potenza persa dalla rete a fo"},
+      {12, 4, "<F12>       ->  immagine dello schermo (solo finestra)"},
       {24, 15, "premere un tasto per uscire"}}},
 };
 
