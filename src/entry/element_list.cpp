@@ -222,6 +222,12 @@ void edit_element(State& s) {
 
     const int k = replacing ? net.readout_row : ++net.element_count;
     Element& e = net.element(k);
+    // A part of another type is another part: its loss is not the replaced one's.
+    if (e.type != type) {
+        e.q0 = 0.0;
+        e.q0_f0_mhz = 0.0;
+        e.loss_law = LossLaw::lossless;
+    }
     e.type = type;
     e.value = value;
     e.conn = conn;

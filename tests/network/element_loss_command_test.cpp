@@ -87,6 +87,30 @@ TEST(ElementLoss, CtrlQGivesTheInductorItsLossAndTheNodesFollowTheLossyLadder) {
     EXPECT_EQ(p.beeps(), 0u);
 }
 
+TEST(ElementLoss, F8KeepsTheLossOfAPartOfTheSameTypeAndDropsItForAnother) {
+    struct Case {
+        const char* what;
+        std::string editor_keys;  // F8 on element 1, the lossy inductor
+        bool lossy_after;
+    };
+    const Case cases[] = {
+        {"a new value of the inductor", "L .5 <Enter> S", true},
+        {"a capacitor in its place", "C 100 <Enter> S", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LMatch p;
+        p.type(loss_keys(1, "100"));
+        ASSERT_TRUE(is_lossy(p.s.net.element(1)));
+        p.type("<F6> <F8> <Idle> " + c.editor_keys);
+        EXPECT_EQ(is_lossy(p.s.net.element(1)), c.lossy_after);
+        if (!c.lossy_after) {
+            EXPECT_EQ(p.s.net.element(1).q0, 0.0);
+            EXPECT_EQ(p.s.net.element(1).loss_law, LossLaw::lossless);
+        }
+    }
+}
+
 TEST(ElementLoss, TheAnswersSetQ0F0AndTheLawOfEachType) {
     struct Case {
         const char* what;
