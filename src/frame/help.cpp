@@ -73,6 +73,9 @@ constexpr KeyPageLine kKeyPageLines[] = {
     {"<ctrl-G>", "band plot of the last sweep", "grafico di banda dell'ultimo sweep"},
     {"<ctrl-W>", "last sweep to CSV and Touchstone files", "ultimo sweep in file CSV e Touchstone"},
     {"<ctrl-E>", "values to the E12, E24 or E96 series", "arrotonda ai valori E12, E24 o E96"},
+    {"<ctrl-D>", "matching networks for the start", "reti di adattamento dell'imp. start"},
+    {"<ctrl-U>", "back to the network a design replaced",
+     "torna alla rete sostituita dal progetto"},
     {"<F12>", "picture of the screen (window only)", "immagine dello schermo (solo finestra)"},
 };
 

@@ -32,14 +32,14 @@ const Language kLanguages[] = {
       {3, 8, "keys beyond the help screen <?>"},
       {5, 4, "<ctrl-K>    ->  this page of the added keys"},
       {6, 4, "<ctrl-T>    ->  start impedance from a Touchstone file"},
-      {10, 4, "<F12>       ->  picture of the screen (window only)"},
+      {12, 4, "<F12>       ->  picture of the screen (window only)"},
       {24, 15, "     press a key to exit"}}},
     {'I',
      {{2, 16, "KALVERO"},
       {3, 8, "tasti oltre la schermata di aiuto <?>"},
       {5, 4, "<ctrl-K>    ->  questa pagina dei tasti aggiunti"},
       {6, 4, "<ctrl-T>    ->  imp. da adattare da un file Touchstone"},
-      {10, 4, "<F12>       ->  immagine dello schermo (solo finestra)"},
+      {12, 4, "<F12>       ->  immagine dello schermo (solo finestra)"},
       {24, 15, "premere un tasto per uscire"}}},
 };
 
