@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "support/elements.h"
 #include "support/program.h"
 #include "support/screen_text.h"
+#include "support/temp_dir.h"
 
 namespace kalvero {
 namespace {
@@ -326,6 +328,52 @@ TEST(DesignCommand, EverySolutionTakenLandsOnTheTarget) {
         }
         EXPECT_GE(solutions, 6);
     }
+}
+
+TEST(DesignCommand, TheNetworkTakenIsDrawnAsItsNetworkFileLoads) {
+    testing::TempDir dir;
+    testing::CurrentDirectory cwd{dir.path()};
+    DrawnNetwork designed({make_lumped('C', 'S', 100.0)});
+    designed.type(std::string(kOpenList) + " <Down> <Down> <Enter> y <Ctrl-S> 1 <Enter>");
+    DrawnNetwork loaded({});
+    loaded.type("<Ctrl-R> 1 <Enter>");
+    // The file keeps the values to their last digit or so.
+    ASSERT_EQ(loaded.s.net.element_count, designed.s.net.element_count);
+    for (int i = 1; i <= designed.s.net.element_count; ++i)
+        EXPECT_NEAR(loaded.s.net.element(i).value, designed.s.net.element(i).value,
+                    1e-14 * designed.s.net.element(i).value);
+    EXPECT_TRUE(same_pixels(designed.s.screen, loaded.s.screen, 0, 0, 639, 349));
+
+    // ctrl-U draws the old network as its load would too.
+    designed.type("<Ctrl-U> <Ctrl-S> 2 <Enter>");
+    loaded.type("<Ctrl-R> 2 <Enter>");
+    ASSERT_EQ(network_of(loaded.s), std::vector<Element>{make_lumped('C', 'S', 100.0)});
+    EXPECT_TRUE(same_pixels(designed.s.screen, loaded.s.screen, 0, 0, 639, 349));
+}
+
+TEST(DesignCommand, AMeasuredStartIsDesignedAtFoAndStaysMeasured) {
+    testing::TempDir dir;
+    // 5 MHz: 0.2 + j0.1, 15 MHz: 0.4 - j0.3 at 50 ohm; fo is 10 MHz.
+    std::ofstream(dir.file("load.s1p"), std::ios::binary)
+        << "# MHz S RI R 50\n5 0.2 0.1\n15 0.4 -0.3\n";
+    testing::CurrentDirectory cwd{dir.path()};
+    Program p;
+    p.type("<Ctrl-T> load.s1p <Enter>");
+    ASSERT_EQ(p.s.net.start_mode, StartMode::measured);
+    const Complex start = p.s.net.node_gamma(0);
+    const std::vector<DesignRow> rows = design_rows(request_of(p.s), 'E');
+    ASSERT_TRUE(rows[0].solution);
+
+    p.type(std::string(kOpenList) + " <Enter>");
+    EXPECT_EQ(network_of(p.s), rows[0].solution->elements);
+    EXPECT_EQ(p.s.net.start_mode, StartMode::measured);
+    EXPECT_EQ(p.s.net.node_gamma(0), start);
+    EXPECT_LT(std::hypot(p.s.net.end_gamma.re, p.s.net.end_gamma.im), 1e-9);
+    EXPECT_TRUE(testing::shows_text(p.s.screen, 22, 60, "load.s1p ", 15));
+
+    p.type("<Ctrl-U>");
+    EXPECT_EQ(p.s.net.element_count, 0);
+    EXPECT_EQ(p.s.net.start_mode, StartMode::measured);
 }
 
 }  // namespace
