@@ -139,6 +139,7 @@ std::string engineering(double v, int least_exponent) {
     constexpr std::string_view kPrefixes = "fpnum kMG";  // 1e-15 .. 1e9
     const double digits = std::floor(std::log10(v));
     const double rounded = std::round(v / std::pow(10.0, digits - 2)) * std::pow(10.0, digits - 2);
+    if (!std::isfinite(rounded) || rounded <= 0) return "?";
     int exponent =
         static_cast<int>(std::floor(std::clamp(std::log10(rounded), -15.0, 9.0) / 3.0)) * 3;
     exponent = std::max(exponent, least_exponent);
@@ -534,6 +535,8 @@ double default_loaded_q(const MatchRequest& r) {
     lossless.loaded_q.reset();
     const MatchResult least = synthesis::design_matches(lossless);
     const double larger = std::max(least.least_pi_q, least.least_t_q);
+    // Ends this far apart have no Pi or T network of a Q that can be typed.
+    if (!(larger < kMostLoadedQ)) return kMostLoadedQ;
     double q = larger > 0 ? round_up_3(larger) : 0.1;
     // At its least the Q leaves one network an L network: three digits up until both exist.
     for (int step = 0; step < 10; ++step) {

@@ -118,6 +118,24 @@ TEST(DesignList, SortedByFamilyThenWidestBandAndSaysWhereAFamilyHasNone) {
     EXPECT_NE(italian.back().text.find("regione proibita"), std::string::npos);
 }
 
+TEST(DesignList, ExtremeLoadsGiveRowsOfTheirWidth) {
+    for (const Complex load : {Complex{1e-300, 10}, Complex{1e300, 0}, Complex{1e-3, 1e6},
+                               Complex{5e-324, -5e-324}, Complex{50, 1e-300}}) {
+        SCOPED_TRACE(load.re);
+        MatchRequest r;
+        r.load_ohm = load;
+        r.target_ohm = {50, 0};
+        r.z0_ohm = 50;
+        r.fo_mhz = 10;
+        r.loaded_q = default_loaded_q(r);
+        EXPECT_TRUE(std::isfinite(*r.loaded_q));
+        const std::vector<DesignRow> rows = design_rows(r, 'E');
+        EXPECT_GE(rows.size(), 5u);  // a solution or a note for each family
+        for (const DesignRow& row : rows)
+            EXPECT_EQ(row.text.size(), static_cast<std::size_t>(kDesignRowWidth));
+    }
+}
+
 TEST(DesignList, TheDefaultLoadedQIsTheLeastRoundedUpSoThatPiAndTBothExist) {
     struct Case {
         Complex load_ohm;
