@@ -7,6 +7,7 @@
 #include "calculator/calculator_state.h"
 #include "chart/chart_state.h"
 #include "common/random.h"
+#include "design/design_state.h"
 #include "entry/entry_state.h"
 #include "network/network_state.h"
 #include "output/output_state.h"
@@ -53,6 +54,7 @@ struct State {
     // Seeded once when the program starts and never again: every start draws the same numbers.
     RandomGenerator random;
     OutputState output;
+    DesignState design;
 };
 
 }  // namespace kalvero

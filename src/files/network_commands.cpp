@@ -14,6 +14,7 @@
 #include "entry/message_area.h"
 #include "files/network_file.h"
 #include "network/network_reset.h"
+#include "network/recompute.h"
 #include "network/reference_entry.h"
 #include "platform/files/replace_file.h"
 #include "platform/graphics/colours.h"
@@ -179,6 +180,34 @@ void load_working_state(State& s, const NetworkFileLines& lines, int field_end_c
     s.net.kept_file_lines = section.kept;
     if (section.bad_line) show_bad_keyword_line(s, *section.bad_line);
     follow_measured_file_again(s, section, network_path);
+    refresh_after_fo_change(s);
+    apply_layer_colours(s);
+}
+
+void redraw_network_as_loaded(State& s) {
+    NetworkState& net = s.net;
+    // The screen is cleared: no locus is on it any more, and nothing waits to be drawn.
+    cancel_deferred_recompute(net);
+    for (int node = 1; node < kNodeSlots; ++node)
+        net.nodes[static_cast<std::size_t>(node)].locus_drawn = false;
+    s.analysis.circle.circle_pending = false;
+    rebuild_empty_screen(s);
+    net.drawn_points_per_arc = net.points_per_arc;
+    toggle_layer(s, 0);
+    draw_loaded_start_marker(s);
+    s.chart.cursor_x = kCursorHome.x;
+    s.chart.cursor_y = kCursorHome.y;
+    show_cursor(s);
+    show_reference_values(s);
+    for (int slot = 1; slot <= net.element_count; ++slot)
+        show_element_line(s, slot, ElementField::value);
+    clear_message_box(s);
+    if (net.start_mode == StartMode::measured) {
+        clear_message_area(s);
+        show_measured_caption(s);
+    } else {
+        show_start_caption(s);
+    }
     refresh_after_fo_change(s);
     apply_layer_colours(s);
 }

@@ -21,4 +21,9 @@ void load_network(State& s);
 void load_working_state(State& s, const NetworkFileLines& lines, int field_end_column,
                         const std::string& network_path = {});
 
+// The working network drawn anew, as a load leaves it: the empty chart screen rebuilt, layer Z,
+// the start marker, the cursor at home, Z0, fo, the element table, the start's caption, the
+// loci and the read-outs; Z0, fo, the start and the elements stay as they are.
+void redraw_network_as_loaded(State& s);
+
 }  // namespace kalvero
