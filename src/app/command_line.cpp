@@ -42,10 +42,10 @@ constexpr std::array<FileOption, 5> kFileOptions{{
 }};
 
 // Every option that takes a value, the program's and the subcommands'.
-constexpr std::array<std::string_view, 16> kValueOptionNames{
-    "--keys", "--screenshot", "--text", "--state",  "--printer", "--keys-text",
-    "--from", "--to",         "--step", "--format", "--load",    "--target",
-    "--z0",   "--fo",         "--q",    "--write"};
+constexpr std::array<std::string_view, 18> kValueOptionNames{
+    "--keys", "--screenshot", "--text", "--state",  "--printer",     "--keys-text",
+    "--from", "--to",         "--step", "--format", "--load",        "--target",
+    "--z0",   "--fo",         "--q",    "--write",  "--inductor-q0", "--capacitor-q0"};
 
 // The flags, which take no value, not even an empty one.
 constexpr std::array<std::string_view, 3> kFlagNames{"--headless", "--help", "--version"};
@@ -153,7 +153,7 @@ struct Subcommands {
     CLI::App* sweep = nullptr;
     CLI::App* design = nullptr;
     Values eval_files, sweep_files, from, to, step, format, eval_format;
-    Values design_files, load, target, z0, fo, q, design_format, write;
+    Values design_files, load, target, z0, fo, q, design_format, write, inductor_q0, capacitor_q0;
     CLI::Option* eval_help = nullptr;
     CLI::Option* sweep_help = nullptr;
     CLI::Option* design_help = nullptr;
@@ -271,8 +271,14 @@ std::optional<CommandLineError> take_positive(std::string_view name, std::string
 
 std::optional<CommandLineError> take_design(const Subcommands& sub, CommandLine& cl) {
     const std::pair<std::string_view, const Values*> options[] = {
-        {"--load", &sub.load}, {"--target", &sub.target}, {"--z0", &sub.z0},
-        {"--fo", &sub.fo},     {"--q", &sub.q},           {"--write", &sub.write}};
+        {"--load", &sub.load},
+        {"--target", &sub.target},
+        {"--z0", &sub.z0},
+        {"--fo", &sub.fo},
+        {"--q", &sub.q},
+        {"--write", &sub.write},
+        {"--inductor-q0", &sub.inductor_q0},
+        {"--capacitor-q0", &sub.capacitor_q0}};
     for (const auto& [name, values] : options)
         if (auto e = at_most_once(name, *values)) return e;
     DesignArguments& d = cl.design;
@@ -297,6 +303,18 @@ std::optional<CommandLineError> take_design(const Subcommands& sub, CommandLine&
         if (!q || !(*q >= 0.0))
             return CommandLineError{"--q needs a loaded Q of 0 or more, not \"" + sub.q[0] + "\""};
         d.loaded_q = *q;
+    }
+    const std::pair<std::string_view, std::optional<double> DesignArguments::*> q0s[] = {
+        {"--inductor-q0", &DesignArguments::inductor_q0},
+        {"--capacitor-q0", &DesignArguments::capacitor_q0}};
+    for (const auto& [name, target] : q0s) {
+        const Values& values = name == "--inductor-q0" ? sub.inductor_q0 : sub.capacitor_q0;
+        if (values.empty()) continue;
+        const std::optional<double> q0 = mhz_value(values[0]);
+        if (!q0 || !(*q0 > 0.0))
+            return CommandLineError{std::string(name) + " needs a Q0 above 0, not \"" + values[0] +
+                                    "\""};
+        d.*target = *q0;
     }
     if (!sub.write.empty()) {
         if (sub.write[0].empty()) return CommandLineError{"--write needs a directory name"};
@@ -357,6 +375,8 @@ Result parse_command_line(std::span<const std::string_view> args) {
     add_value(*sub.design, "--q", sub.q);
     add_value(*sub.design, "--format", sub.design_format);
     add_value(*sub.design, "--write", sub.write);
+    add_value(*sub.design, "--inductor-q0", sub.inductor_q0);
+    add_value(*sub.design, "--capacitor-q0", sub.capacitor_q0);
 
     Values reversed = with_empty_values_apart(args);
     std::reverse(reversed.begin(), reversed.end());  // the parser takes them last first

@@ -47,6 +47,9 @@ struct DesignArguments {
     double z0_ohm = 0.0;                // --z0, without a network file
     double fo_mhz = 0.0;                // --fo, without a network file
     std::optional<double> loaded_q;     // --q of the Pi and T networks; none: the least
+    // --inductor-q0, --capacitor-q0: real parts of constant Q at fo; none: lossless.
+    std::optional<double> inductor_q0;
+    std::optional<double> capacitor_q0;
     EvalFormat format = EvalFormat::text;
     std::string write_dir;  // --write DIR: each solution also as DIR/N.kvz; empty: none
 };

@@ -129,6 +129,9 @@ std::string report_text(const Design& d) {
                 std::string row = "element " + std::to_string(++k) + " " + letter(code(e.type)) +
                                   " " + letter(code(e.conn)) + " " + number(e.value) + " " +
                                   std::string(value_unit(e.type));
+                if (is_lossy(e))
+                    row += " q0 " + number(e.q0) + " f0_mhz " + number(e.q0_f0_mhz) + " law " +
+                           loss_law_name(e.loss_law);
                 if (e.type == ElementType::line)
                     row += " z_line_ohm " + number(e.x_or_zline) + " velocity_factor " +
                            number(e.velocity_factor) + " wavelengths " + number(wavelengths(e, r));
@@ -161,6 +164,11 @@ std::string report_json(const Design& d) {
             nlohmann::ordered_json element = {{"type", letter(code(e.type))},
                                               {"connection", letter(code(e.conn))},
                                               {"value", json_number(e.value)}};
+            if (is_lossy(e)) {
+                element["q0"] = json_number(e.q0);
+                element["f0_mhz"] = json_number(e.q0_f0_mhz);
+                element["law"] = loss_law_name(e.loss_law);
+            }
             if (e.type == ElementType::line) {
                 element["z_line_ohm"] = json_number(e.x_or_zline);
                 element["velocity_factor"] = json_number(e.velocity_factor);
@@ -195,6 +203,8 @@ MatchRequest design_request(const DesignArguments& a, double light_speed_m_per_u
     r.target_ohm = a.target_ohm.value_or(Complex{a.z0_ohm, 0.0});
     r.light_speed_m_per_us = light_speed_m_per_us;
     r.loaded_q = a.loaded_q;
+    r.inductor_q0 = a.inductor_q0;
+    r.capacitor_q0 = a.capacitor_q0;
     return r;
 }
 

@@ -61,7 +61,8 @@ def comparable(j):
     solutions = []
     for s in j["solutions"]:
         elements = [(e["type"], e["connection"], e["value"], e.get("z_line_ohm"),
-                     e.get("velocity_factor"), e.get("wavelengths")) for e in s["elements"]]
+                     e.get("velocity_factor"), e.get("wavelengths"), e.get("q0"),
+                     e.get("f0_mhz"), e.get("law")) for e in s["elements"]]
         solutions.append((s["family"], number(s["max_q"]), s["bandwidth_mhz"], elements))
     return scalars, solutions
 
@@ -82,6 +83,11 @@ def parse_text(text):
         elif parts[0] == "element":
             elements = solutions[-1][3]
             assert int(parts[1]) == len(elements) + 1 and parts[5] == UNITS[parts[2]], line
+            loss = (None, None, None)
+            if len(parts) > 6 and parts[6] == "q0":
+                assert parts[6:12:2] == ["q0", "f0_mhz", "law"], line
+                loss = (float(parts[7]), float(parts[9]), parts[11])
+                parts = parts[:6] + parts[12:]
             if parts[2] == "T":
                 assert len(parts) == 12 and parts[6::2] == ["z_line_ohm", "velocity_factor",
                                                             "wavelengths"], line
@@ -89,7 +95,7 @@ def parse_text(text):
             else:
                 assert len(parts) == 6, line
                 extra = (None, None, None)
-            elements.append((parts[2], parts[3], float(parts[4])) + extra)
+            elements.append((parts[2], parts[3], float(parts[4])) + extra + loss)
         elif parts[0] == "note":
             assert parts[1].rstrip(":") in FAMILIES, line
         elif parts[0] in ("load_ohm", "target_ohm"):
@@ -373,6 +379,30 @@ def check_written_files(kalvero, work):
     assert p.returncode == 1 and len(p.stderr.splitlines()) == 1, p
 
 
+def check_real_parts(kalvero):
+    """Q0 for the inductors and capacitors: every L and C carries it, constant Q at fo, and
+    the L section of 10 ohm to 50 ohm at 10 MHz is no longer the lossless 0.3183 uH and
+    636.6 pF (it is solved for the loss)."""
+    request = ["--load", "10,0", "--z0", "50", "--fo", "10"]
+    ideal, _ = design(kalvero, *request)
+    real, _ = design(kalvero, *request, "--inductor-q0", "100", "--capacitor-q0", "1000")
+    section = [("L", "S", 0.3183), ("C", "P", 636.6)]
+    assert has(of_family(ideal, "L"), section), ideal
+    assert of_family(real, "L") and not has(of_family(real, "L"), section), real
+    for s in real["solutions"]:
+        for e in s["elements"]:
+            if e["type"] in ("L", "C"):
+                want = 100.0 if e["type"] == "L" else 1000.0
+                assert (e["q0"], e["f0_mhz"], e["law"]) == (want, 10.0, "constant-q"), e
+            else:
+                assert "q0" not in e, e
+    for option in ("--inductor-q0", "--capacitor-q0"):
+        for bad in ("0", "-3", "x"):
+            r = run(kalvero, "design", *request, option, bad)
+            assert r.returncode == 2 and r.stdout == "", (option, bad, r)
+            assert r.stderr.count("\n") == 1 and "needs a Q0 above 0" in r.stderr, r.stderr
+
+
 def check_errors(kalvero, work):
     lossless = os.path.join(work, "reactive.kvz")
     with open(lossless, "w", newline="") as f:
@@ -437,6 +467,7 @@ def main():
         check_network_files(kalvero, work)
         check_written_files(kalvero, work)
         check_errors(kalvero, work)
+        check_real_parts(kalvero)
     print("all design command-line checks passed")
 
 
