@@ -17,6 +17,7 @@
 #include "app/design_report.h"
 #include "app/engine_commands.h"
 #include "app/program_outputs.h"
+#include "common/numbers.h"
 #include "files/sweep_export.h"
 #include "frame/frame.h"
 #include "platform/headless/headless.h"
@@ -230,6 +231,14 @@ int run_design(const CommandLine& cl) {
         return kExitUsage;
     }
     const Design design = make_design(request);
+    // A Q that neither a Pi nor a T network can have is a bad request; one that only one of
+    // them cannot have is said in that family's note.
+    if (a.loaded_q && design.result.pi_below_least && design.result.t_below_least) {
+        complain(where + "--q " + shortest_text(*a.loaded_q) +
+                 " is below the least loaded Q of a Pi or T network between these ends (" +
+                 shortest_text(std::min(design.result.least_pi_q, design.result.least_t_q)) + ")");
+        return kExitUsage;
+    }
     for (const std::string& notice : notices) complain(notice);
     if (!a.write_dir.empty()) {
         if (const OutputResult written = write_design_networks(a.write_dir, design); !written) {

@@ -234,14 +234,15 @@ def check_textbook_cases(kalvero):
     assert j["double_stub_cannot_match"] is True and not of_family(j, "double_stub"), j
     assert "\nnote double_stub: " in text and "cannot match this load" in text, text
 
-    # A Q below the least: no Pi, no T, the text naming the least Q.
-    j, text = design(kalvero, "--load", "200,0", "--z0", "50", "--fo", "100", "--q", "1.5")
-    assert j["loaded_q"] == 1.5 and not of_family(j, "Pi") and not of_family(j, "T"), j
-    assert of_family(j, "L"), j
-    for family in ("Pi", "T"):
-        note = "note %s: no solution for this Q (1.5); a Q above the least, 1.7320508075688772" \
-            % family
-        assert note in text, text
+    # A Q below the least of both families is refused; one below the T's least only (a
+    # complex load: Pi least 0.5477, T least 1.2247) leaves the Pi and says why there is no T.
+    r = run(kalvero, "design", "--load", "200,0", "--z0", "50", "--fo", "100", "--q", "1.5")
+    assert r.returncode == 2 and r.stdout == "" and r.stderr.count("\n") == 1, r
+    assert "--q 1.5 is below the least loaded Q of a Pi or T network" in r.stderr, r.stderr
+    assert "(1.7320508075688772)" in r.stderr, r.stderr
+    j, text = design(kalvero, "--load", "20,30", "--z0", "50", "--fo", "100", "--q", "1")
+    assert j["loaded_q"] == 1 and of_family(j, "Pi") and not of_family(j, "T"), j
+    assert "note T: no solution for this Q (1); a Q above the least" in text, text
 
 
 def check_targets_and_loads(kalvero):
