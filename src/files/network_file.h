@@ -48,6 +48,11 @@ using NetworkFileLines = std::vector<std::string>;
 // The keyword section of a file's lines: lines 128 on.
 [[nodiscard]] KeywordSection keyword_section(const NetworkFileLines& lines);
 
+// The section's lossy lines into the elements they name, every other element lossless: a
+// line whose law does not fit its element's type (an element that is no L or C fits none) is
+// dropped, and section.bad_line becomes the first of the section's bad lines.
+void take_lossy_lines(NetworkState& net, KeywordSection& section);
+
 // The Touchstone file the section names, as a path from the current directory; nullopt when
 // it names none.
 [[nodiscard]] std::optional<std::string> measured_start_path(const KeywordSection& section,

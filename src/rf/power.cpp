@@ -51,6 +51,20 @@ struct Node {
 
 }  // namespace
 
+double mismatch_loss_db(Complex gamma) {
+    const double reflected = std::norm(std_of(gamma));
+    // 0 - x, not -x: a match loses 0 dB, not -0.
+    return reflected < 1.0 ? 0.0 - 10.0 * std::log10(1.0 - reflected)
+                           : std::numeric_limits<double>::infinity();
+}
+
+std::optional<double> transducer_gain_db(Complex gamma, std::optional<double> efficiency) {
+    if (!efficiency) return std::nullopt;
+    const double delivered = (1.0 - std::norm(std_of(gamma))) * *efficiency;
+    if (!(delivered > 0)) return std::nullopt;
+    return 10.0 * std::log10(delivered);
+}
+
 NetworkPower network_power(std::span<const Element> elements, int count, Complex start_gamma,
                            const Conditions& c) {
     count = std::clamp(std::min(count, static_cast<int>(elements.size()) - 1), 0, kMaxElements);
@@ -67,17 +81,14 @@ NetworkPower network_power(std::span<const Element> elements, int count, Complex
         at[static_cast<std::size_t>(k)] = power(node);
     }
     const double in = at[static_cast<std::size_t>(count)];
-    const C gamma = std_of(ladder_end_gamma(elements, count, start_gamma, c));
-    const double reflected = std::norm(gamma);
-    out.mismatch_loss_db = reflected < 1.0 ? -10.0 * std::log10(1.0 - reflected)
-                                           : std::numeric_limits<double>::infinity();
+    const Complex gamma = ladder_end_gamma(elements, count, start_gamma, c);
+    out.mismatch_loss_db = mismatch_loss_db(gamma);
     if (!(in > 0) || !std::isfinite(in)) return out;
     for (int k = 1; k <= count; ++k)
         out.element_loss[static_cast<std::size_t>(k)] =
             (at[static_cast<std::size_t>(k)] - at[static_cast<std::size_t>(k - 1)]) / in;
     out.efficiency = at[0] / in;
-    const double delivered = (1.0 - reflected) * *out.efficiency;
-    if (delivered > 0) out.transducer_gain_db = 10.0 * std::log10(delivered);
+    out.transducer_gain_db = transducer_gain_db(gamma, out.efficiency);
     return out;
 }
 
