@@ -41,7 +41,7 @@ void keep_sweep_point(State& s) {
     const rf::Conditions c{s.net.z0_ohm, s.net.fo_mhz, s.net.light_speed_m_per_us};
     sweep.sweep_points[static_cast<std::size_t>(sweep.sweep_point_count)] = {
         s.net.fo_mhz, s.net.node_gamma(input_node),
-        rf::network_power(s.net.elements, input_node, s.net.node_gamma(0), c).efficiency};
+        rf::network_efficiency(s.net.elements, input_node, s.net.node_gamma(0), c)};
     ++sweep.sweep_point_count;
 }
 

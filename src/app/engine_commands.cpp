@@ -286,7 +286,7 @@ std::vector<rf::SweepPoint> sweep_file_network(const FileNetwork& n, const Sweep
         c.fo_mhz = frequencies[k];
         const Complex start = follows ? start_gamma_at(net, n.start, c.fo_mhz) : net.node_gamma(0);
         points[k] = {frequencies[k], gammas[k],
-                     rf::network_power(net.elements, net.element_count, start, c).efficiency};
+                     rf::network_efficiency(net.elements, net.element_count, start, c)};
     }
     return points;
 }

@@ -65,25 +65,50 @@ std::optional<double> transducer_gain_db(Complex gamma, std::optional<double> ef
     return 10.0 * std::log10(delivered);
 }
 
-NetworkPower network_power(std::span<const Element> elements, int count, Complex start_gamma,
-                           const Conditions& c) {
-    count = std::clamp(std::min(count, static_cast<int>(elements.size()) - 1), 0, kMaxElements);
-    NetworkPower out;
-    // The load driven so that neither V nor I is infinite: by current at a small impedance,
-    // by voltage at a large one.
+namespace {
+
+// The power at node 0..count, the load driven so that neither V nor I is infinite: by current
+// at a small impedance, by voltage at a large one.
+std::array<double, kElementSlots> node_powers(std::span<const Element> elements, int count,
+                                              Complex start_gamma, const Conditions& c) {
     const C z = std_of(gamma_to_z(start_gamma));
     Node node = std::abs(z) <= 1.0 ? Node{z, 1.0} : Node{1.0, 1.0 / z};
-    std::array<double, kElementSlots> at{};  // power at node 0..count
+    std::array<double, kElementSlots> at{};
     at[0] = power(node);
     for (int k = 1; k <= count; ++k) {
         const ElementStep step = make_element_step(elements[static_cast<std::size_t>(k)], c);
         node = through(step, node);
         at[static_cast<std::size_t>(k)] = power(node);
     }
+    return at;
+}
+
+int usable_count(std::span<const Element> elements, int count) {
+    return std::clamp(std::min(count, static_cast<int>(elements.size()) - 1), 0, kMaxElements);
+}
+
+bool power_enters(double in) { return in > 0 && std::isfinite(in); }
+
+}  // namespace
+
+std::optional<double> network_efficiency(std::span<const Element> elements, int count,
+                                         Complex start_gamma, const Conditions& c) {
+    count = usable_count(elements, count);
+    const std::array<double, kElementSlots> at = node_powers(elements, count, start_gamma, c);
+    const double in = at[static_cast<std::size_t>(count)];
+    if (!power_enters(in)) return std::nullopt;
+    return at[0] / in;
+}
+
+NetworkPower network_power(std::span<const Element> elements, int count, Complex start_gamma,
+                           const Conditions& c) {
+    count = usable_count(elements, count);
+    NetworkPower out;
+    const std::array<double, kElementSlots> at = node_powers(elements, count, start_gamma, c);
     const double in = at[static_cast<std::size_t>(count)];
     const Complex gamma = ladder_end_gamma(elements, count, start_gamma, c);
     out.mismatch_loss_db = mismatch_loss_db(gamma);
-    if (!(in > 0) || !std::isfinite(in)) return out;
+    if (!power_enters(in)) return out;
     for (int k = 1; k <= count; ++k)
         out.element_loss[static_cast<std::size_t>(k)] =
             (at[static_cast<std::size_t>(k)] - at[static_cast<std::size_t>(k - 1)]) / in;

@@ -38,4 +38,8 @@ struct NetworkPower {
 [[nodiscard]] NetworkPower network_power(std::span<const Element> elements, int count,
                                          Complex start_gamma, const Conditions& c);
 
+// network_power's efficiency alone, to the same bits, without the rest.
+[[nodiscard]] std::optional<double> network_efficiency(std::span<const Element> elements, int count,
+                                                       Complex start_gamma, const Conditions& c);
+
 }  // namespace kalvero::rf
