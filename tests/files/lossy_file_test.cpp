@@ -3,12 +3,15 @@
 // cannot hold is dropped and said, the load going on.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "analysis/analysis_state.h"
 #include "app/engine_commands.h"
 #include "files/network_file.h"
 #include "rf/power.h"
@@ -59,6 +62,7 @@ TEST(LossyFile, LossyElementsComeBackThroughCtrlSAndCtrlRAndALosslessFileIsAsBef
     // Nothing lossy: the 127 records alone, as ever.
     EXPECT_EQ(file_bytes(dir.path() / "1.kvz"), network_file_text(a.s));
     const Complex lossless_end = end_gamma_of(a.s.net);
+    const std::array<Element, kElementSlots> lossless_elements = a.s.net.elements;
 
     set_loss(a.s.net.elements[1], 500.0, 14.2, LossLaw::constant_esr);
     set_loss(a.s.net.elements[2], 80.0, 7.5, LossLaw::skin);
@@ -108,6 +112,22 @@ TEST(LossyFile, LossyElementsComeBackThroughCtrlSAndCtrlRAndALosslessFileIsAsBef
     const std::string text = eval_report(n, EvalFormat::text, error);
     EXPECT_NE(text.find(" 500 14.2 constant-esr\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" 80 7.5 skin\n"), std::string::npos) << text;
+
+    // The sweep of the window (what ctrl-W writes) and kalvero sweep take the same losses.
+    b.type("<Ctrl-R> 2 <Enter> ! 8 <Enter> 12 <Enter> 2 <Enter>");
+    const std::vector<rf::SweepPoint> swept = sweep_file_network(n, {8.0, 12.0, 2.0});
+    ASSERT_EQ(swept.size(), 3u);
+    ASSERT_EQ(b.s.analysis.sweep.sweep_point_count, 3);
+    for (std::size_t k = 0; k < swept.size(); ++k) {
+        const rf::SweepPoint& shown = b.s.analysis.sweep.sweep_points[k];
+        ASSERT_TRUE(swept[k].efficiency && shown.efficiency) << k;
+        EXPECT_NEAR(*swept[k].efficiency, *shown.efficiency, 1e-12) << k;
+        const rf::Conditions at{50.0, swept[k].frequency_mhz, n.net.light_speed_m_per_us};
+        const std::optional<double> lossless =
+            rf::network_power(lossless_elements, 3, n.net.node_gamma(0), at).efficiency;
+        ASSERT_TRUE(lossless);
+        EXPECT_LT(*swept[k].efficiency, *lossless - 1e-6) << k;
+    }
 }
 
 // Lines the section reads but the network cannot hold, and lines it cannot read: the line is
