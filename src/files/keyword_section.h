@@ -26,7 +26,9 @@ struct LossyLine {
 //   port 2            the start is port 2 of that two-port (port 1 is not written)
 //   lossy K Q0 F0 LAW element K (1 to 8) has the quality factor Q0 (above 0) at F0 MHz (a
 //                     number; above 0 for every law but constant-q) by LAW (loss_law_name);
-//                     one line per lossy element, in element order
+//                     one line per lossy element, in element order; its values are the
+//                     words between blanks, so that numbers with the blanks the records
+//                     write around them read too
 // A line without a known keyword is kept as read and written back unchanged. A bare name on
 // the first of these lines, ending in .s1p, .s2p or .ts in any case, is the Touchstone file
 // of a start saved before the keywords were written.

@@ -24,7 +24,8 @@ inline constexpr std::string_view kFileSignature = "P.LANVIRE";
 
 // The keyword section after the records (files/keyword_section.h) for the working state
 // saved at `network_path`: a measured start's file relative to that file's directory, its
-// port, and the lines a load kept. Empty when nothing needs it.
+// port, a lossy line for each lossy element of slots 1 to 8, and the lines a load kept.
+// Empty when nothing needs it.
 [[nodiscard]] std::string keyword_section_text(const State& s, const std::string& network_path);
 
 // The name a measured start's file `start_file` is saved under in a network file at
