@@ -32,4 +32,23 @@ inline std::array<Element, kElementSlots> tuned_ladder() {
     return l;
 }
 
+// The ladder with a loss on each inductor and capacitor, each law among them: constant Q,
+// then constant R and skin effect for inductors in turn, constant ESR for capacitors.
+inline std::array<Element, kElementSlots> lossy(std::array<Element, kElementSlots> l) {
+    int inductors = 0, capacitors = 0;
+    for (Element& e : l) {
+        if (e.type == ElementType::l) {
+            constexpr LossLaw kLaws[] = {LossLaw::constant_q, LossLaw::constant_r, LossLaw::skin};
+            e.loss_law = kLaws[inductors++ % 3];
+        } else if (e.type == ElementType::c) {
+            e.loss_law = capacitors++ % 2 == 0 ? LossLaw::constant_q : LossLaw::constant_esr;
+        } else {
+            continue;
+        }
+        e.q0 = 80.0;
+        e.q0_f0_mhz = 10.0;
+    }
+    return l;
+}
+
 }  // namespace kalvero::bench_networks

@@ -22,7 +22,7 @@ using namespace kalvero;
 
 // Every timed pass moves element 1 between its value and 1.01 times it, as a held tuning key
 // does, so that every locus is erased and drawn somewhere else.
-void BM_RecomputeNetwork(benchmark::State& bench) {
+void recompute(benchmark::State& bench, const std::array<Element, kElementSlots>& ladder) {
     HeadlessPlatform platform;
     State s(platform);
     reset_chart_screen(s);
@@ -32,7 +32,7 @@ void BM_RecomputeNetwork(benchmark::State& bench) {
     net.fo_mhz = 10.0;
     net.points_per_arc = net.drawn_points_per_arc = 100.0;
     net.nodes[0] = {0.3, -0.2, true};
-    net.elements = bench_networks::mixed_ladder();
+    net.elements = ladder;
     net.element_count = 8;
     const std::array<double, 2> values{net.elements[1].value, net.elements[1].value * 1.01};
     net.recompute_from = 1;
@@ -55,7 +55,17 @@ void BM_RecomputeNetwork(benchmark::State& bench) {
         benchmark::Counter(static_cast<double>(s.screen.change_count() - changes_before) /
                            static_cast<double>(bench.iterations()));
 }
+
+void BM_RecomputeNetwork(benchmark::State& bench) {
+    recompute(bench, bench_networks::mixed_ladder());
+}
 BENCHMARK(BM_RecomputeNetwork);
+
+// The same with its inductors and capacitors lossy.
+void BM_RecomputeLossyNetwork(benchmark::State& bench) {
+    recompute(bench, bench_networks::lossy(bench_networks::mixed_ladder()));
+}
+BENCHMARK(BM_RecomputeLossyNetwork);
 
 constexpr int kSweepPoints = 10000;
 
@@ -107,6 +117,11 @@ void BM_LadderSweep(benchmark::State& bench) {
     sweep(bench, testing::sweep_ladder(), testing::sweep_load_gamma());
 }
 BENCHMARK(BM_LadderSweep)->Unit(benchmark::kMicrosecond);
+
+void BM_LossyLadderSweep(benchmark::State& bench) {
+    sweep(bench, bench_networks::lossy(testing::sweep_ladder()), testing::sweep_load_gamma());
+}
+BENCHMARK(BM_LossyLadderSweep)->Unit(benchmark::kMicrosecond);
 
 void BM_LadderPointByPoint(benchmark::State& bench) {
     point_by_point(bench, testing::sweep_ladder(), testing::sweep_load_gamma());

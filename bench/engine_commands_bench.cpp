@@ -8,6 +8,7 @@
 
 #include "../tests/support/sweep_ladder.h"
 #include "app/engine_commands.h"
+#include "bench_ladders.h"
 #include "files/sweep_export.h"
 
 namespace {
@@ -16,11 +17,12 @@ using namespace kalvero;
 
 constexpr SweepRange kRange{1.0, 100.0, 0.00099};  // 1 MHz to 100 MHz, 100,001 points
 
-std::unique_ptr<FileNetwork> sweep_network(bool follows_fo) {
+std::unique_ptr<FileNetwork> sweep_network(bool follows_fo, bool lossy = false) {
     auto n = std::make_unique<FileNetwork>();
     n->net.z0_ohm = 50.0;
     n->net.fo_mhz = 10.0;
-    n->net.elements = testing::sweep_ladder();
+    n->net.elements =
+        lossy ? bench_networks::lossy(testing::sweep_ladder()) : testing::sweep_ladder();
     n->net.element_count = kMaxElements;
     n->net.nodes[0] = {testing::sweep_load_gamma().re, testing::sweep_load_gamma().im, true};
     if (follows_fo) {
@@ -32,8 +34,8 @@ std::unique_ptr<FileNetwork> sweep_network(bool follows_fo) {
     return n;
 }
 
-void run(benchmark::State& bench, bool follows_fo, SweepFormat format) {
-    const std::unique_ptr<FileNetwork> n = sweep_network(follows_fo);
+void run(benchmark::State& bench, bool follows_fo, SweepFormat format, bool lossy = false) {
+    const std::unique_ptr<FileNetwork> n = sweep_network(follows_fo, lossy);
     std::size_t bytes = 0;
     for (auto _ : bench) {
         const std::vector<rf::SweepPoint> points = sweep_file_network(*n, kRange);
@@ -49,6 +51,11 @@ void run(benchmark::State& bench, bool follows_fo, SweepFormat format) {
 
 void BM_CommandLineSweepCsv(benchmark::State& bench) { run(bench, false, SweepFormat::csv); }
 BENCHMARK(BM_CommandLineSweepCsv)->Unit(benchmark::kMillisecond);
+
+void BM_CommandLineLossySweepCsv(benchmark::State& bench) {
+    run(bench, false, SweepFormat::csv, true);
+}
+BENCHMARK(BM_CommandLineLossySweepCsv)->Unit(benchmark::kMillisecond);
 
 void BM_CommandLineSweepS1p(benchmark::State& bench) { run(bench, false, SweepFormat::s1p); }
 BENCHMARK(BM_CommandLineSweepS1p)->Unit(benchmark::kMillisecond);

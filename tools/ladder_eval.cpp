@@ -5,8 +5,12 @@
 //   light M_PER_US               light speed (default 299.792)
 //   start RE IM                  reflection coefficient of node 0 (default 0 0)
 //   element TYPE CONN VALUE [AUX [VF [LOSS]]]   up to 8; CONN '_' stands for a blank
+//   lossy Q0 F0 LAW              the last element's quality factor, at F0 MHz, by LAW
+//                                (constant-q, constant-r, skin, constant-esr)
 //   fo MHZ [MHZ ...]             evaluates the ladder so far at each frequency
-// Output: one line "fo re im" per frequency, 17 significant digits.
+//   power MHZ [MHZ ...]          the ladder's efficiency at each frequency ("-" for none)
+// Output: one line "fo re im" (fo) or "fo efficiency" (power) per frequency, 17 significant
+// digits.
 // With --sweep the frequencies of each fo statement go through the sweep path (each element
 // prepared once, the frequencies several at a time) instead of one ladder evaluation each.
 #include <array>
@@ -17,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rf/power.h"
 #include "rf/rf.h"
 #include "rf/sweep.h"
 
@@ -64,6 +69,26 @@ int main(int argc, char** argv) {
             e.conn = static_cast<Connection>(conn[0] == '_' ? ' ' : conn[0]);
             in >> e.x_or_zline >> e.velocity_factor >> e.loss_db_per_m;
             ladder[static_cast<std::size_t>(++count)] = e;
+        } else if (word == "lossy") {
+            std::string law;
+            if (count == 0) return fail(line_number, "lossy needs an element before it");
+            Element& e = ladder[static_cast<std::size_t>(count)];
+            if (!(in >> e.q0 >> e.q0_f0_mhz >> law) || !loss_law_named(law))
+                return fail(line_number, "lossy needs Q0 F0 LAW");
+            e.loss_law = *loss_law_named(law);
+        } else if (word == "power") {
+            bool any = false;
+            for (double f = 0.0; in >> f;) {
+                any = true;
+                c.fo_mhz = f;
+                const std::optional<double> e =
+                    rf::network_power(ladder, count, start, c).efficiency;
+                if (e)
+                    std::printf("%.17g %.17g\n", f, *e);
+                else
+                    std::printf("%.17g -\n", f);
+            }
+            if (!any) return fail(line_number, "power needs at least one number");
         } else if (word == "fo") {
             std::vector<double> fo;
             for (double f = 0.0; in >> f;) fo.push_back(f);

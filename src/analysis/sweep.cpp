@@ -10,6 +10,7 @@
 #include "entry/message_area.h"
 #include "network/reference_entry.h"
 #include "platform/api/keys.h"
+#include "rf/power.h"
 #include "state.h"
 
 namespace kalvero {
@@ -37,8 +38,10 @@ void keep_sweep_point(State& s) {
     SweepState& sweep = s.analysis.sweep;
     if (sweep.sweep_point_count >= kMarkCapacity) return;
     const int input_node = std::clamp(s.net.element_count, 0, kMaxElements);
+    const rf::Conditions c{s.net.z0_ohm, s.net.fo_mhz, s.net.light_speed_m_per_us};
     sweep.sweep_points[static_cast<std::size_t>(sweep.sweep_point_count)] = {
-        s.net.fo_mhz, s.net.node_gamma(input_node)};
+        s.net.fo_mhz, s.net.node_gamma(input_node),
+        rf::network_efficiency(s.net.elements, input_node, s.net.node_gamma(0), c)};
     ++sweep.sweep_point_count;
 }
 

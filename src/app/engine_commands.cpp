@@ -11,6 +11,7 @@
 #include "entry/measured_start.h"
 #include "entry/start_impedance.h"
 #include "files/network_file.h"
+#include "rf/power.h"
 #include "rf/rf.h"
 #include "rf/sweep.h"
 #include "settings/config.h"
@@ -35,10 +36,12 @@ std::string letter(char c) {
     return "[" + std::to_string(code) + "]";
 }
 
-// A fixed start saved from a Touchstone file (the keyword section names it) follows that
-// file again, at the port saved with it, as a load of the network makes it.
+// The keyword section as a load of the network takes it: the elements' losses, and a fixed
+// start saved from a Touchstone file (the section names it) follows that file again, at the
+// port saved with it.
 void follow_measured_file(FileNetwork& n, const NetworkFileLines& lines, const std::string& path) {
-    const KeywordSection section = keyword_section(lines);
+    KeywordSection section = keyword_section(lines);
+    take_lossy_lines(n.net, section);
     if (section.bad_line)
         n.notice = path + ": line " + std::to_string(*section.bad_line) +
                    " has a keyword with values it cannot have and is ignored";
@@ -84,8 +87,14 @@ nlohmann::ordered_json json_number(double v) {
 
 nlohmann::ordered_json json_pair(Complex c) { return {json_number(c.re), json_number(c.im)}; }
 
+// Element k's dissipated part of the power entering the input; none where no power enters.
+std::optional<double> element_loss(const rf::NetworkPower& p, int k) {
+    if (!p.efficiency) return std::nullopt;
+    return p.element_loss[static_cast<std::size_t>(k)];
+}
+
 std::string eval_text(const NetworkState& net, const std::vector<Complex>& nodes,
-                      const std::vector<EvalReadout>& readouts) {
+                      const std::vector<EvalReadout>& readouts, const rf::NetworkPower& power) {
     std::string out;
     line(out, {"fo_mhz", number(net.fo_mhz)});
     line(out, {"z0_ohm", number(net.z0_ohm)});
@@ -99,17 +108,28 @@ std::string eval_text(const NetworkState& net, const std::vector<Complex>& nodes
             continue;
         }
         const Element& e = net.element(i);
-        line(out,
-             {"node", std::to_string(i), letter(code(e.type)), letter(code(e.conn)),
-              number(e.value), number(e.x_or_zline), number(e.velocity_factor),
-              number(e.loss_db_per_m), number(g.re), number(g.im), number(z.re), number(z.im)});
+        std::string fields = "node " + std::to_string(i) + ' ' + letter(code(e.type)) + ' ' +
+                             letter(code(e.conn)) + ' ' + number(e.value) + ' ' +
+                             number(e.x_or_zline) + ' ' + number(e.velocity_factor) + ' ' +
+                             number(e.loss_db_per_m) + ' ' + number(g.re) + ' ' + number(g.im) +
+                             ' ' + number(z.re) + ' ' + number(z.im);
+        if (is_lossy(e))
+            fields +=
+                ' ' + number(e.q0) + ' ' + number(e.q0_f0_mhz) + ' ' + loss_law_name(e.loss_law);
+        line(out, {fields});
     }
     for (const EvalReadout& r : readouts) line(out, {"readout", r.name, number(r.value), r.unit});
+    const auto or_dash = [](const std::optional<double>& v) { return v ? number(*v) : "-"; };
+    line(out, {"efficiency", or_dash(power.efficiency)});
+    line(out, {"mismatch_loss_db", number(power.mismatch_loss_db)});
+    line(out, {"transducer_gain_db", or_dash(power.transducer_gain_db)});
+    for (int i = 1; i <= net.element_count; ++i)
+        line(out, {"element_loss", std::to_string(i), or_dash(element_loss(power, i))});
     return out;
 }
 
 std::string eval_json(const NetworkState& net, const std::vector<Complex>& nodes,
-                      const std::vector<EvalReadout>& readouts) {
+                      const std::vector<EvalReadout>& readouts, const rf::NetworkPower& power) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     j["fo_mhz"] = json_number(net.fo_mhz);
     j["z0_ohm"] = json_number(net.z0_ohm);
@@ -127,6 +147,11 @@ std::string eval_json(const NetworkState& net, const std::vector<Complex>& nodes
                                {"x_or_zline", json_number(e.x_or_zline)},
                                {"velocity_factor", json_number(e.velocity_factor)},
                                {"loss_db_per_m", json_number(e.loss_db_per_m)}};
+            if (is_lossy(e)) {
+                node["element"]["q0"] = json_number(e.q0);
+                node["element"]["q0_f0_mhz"] = json_number(e.q0_f0_mhz);
+                node["element"]["loss_law"] = loss_law_name(e.loss_law);
+            }
         }
         list.push_back(std::move(node));
     }
@@ -134,6 +159,15 @@ std::string eval_json(const NetworkState& net, const std::vector<Complex>& nodes
     nlohmann::ordered_json shown = nlohmann::ordered_json::object();
     for (const EvalReadout& r : readouts) shown[std::string(r.name)] = json_number(r.value);
     j["readouts"] = std::move(shown);
+    const auto or_null = [](const std::optional<double>& v) {
+        return v ? json_number(*v) : nlohmann::ordered_json(nullptr);
+    };
+    j["efficiency"] = or_null(power.efficiency);
+    j["mismatch_loss_db"] = json_number(power.mismatch_loss_db);
+    j["transducer_gain_db"] = or_null(power.transducer_gain_db);
+    nlohmann::ordered_json losses = nlohmann::ordered_json::array();
+    for (int i = 1; i <= net.element_count; ++i) losses.push_back(or_null(element_loss(power, i)));
+    j["element_loss"] = std::move(losses);
     // The library writes every double in the fewest digits that read back to it.
     return j.dump(2) + '\n';
 }
@@ -203,8 +237,11 @@ std::string eval_report(const FileNetwork& n, EvalFormat format, std::string& er
     }
     const std::vector<Complex> nodes = file_network_nodes(n, net.fo_mhz);
     const std::vector<EvalReadout> readouts = eval_readouts(nodes.back(), net.z0_ohm, net.fo_mhz);
-    return format == EvalFormat::json ? eval_json(net, nodes, readouts)
-                                      : eval_text(net, nodes, readouts);
+    const rf::NetworkPower power =
+        rf::network_power(net.elements, net.element_count, nodes.front(),
+                          {net.z0_ohm, net.fo_mhz, net.light_speed_m_per_us});
+    return format == EvalFormat::json ? eval_json(net, nodes, readouts, power)
+                                      : eval_text(net, nodes, readouts, power);
 }
 
 std::string measured_range_notice(const FileNetwork& n, double low_mhz, double high_mhz) {
@@ -241,8 +278,16 @@ std::vector<rf::SweepPoint> sweep_file_network(const FileNetwork& n, const Sweep
         rf::sweep_end_gamma(ladder, frequencies, gammas);
     }
 
+    // The power figures through the ladder itself, a point at a time.
     std::vector<rf::SweepPoint> points(size);
-    for (std::size_t k = 0; k < size; ++k) points[k] = {frequencies[k], gammas[k]};
+    rf::Conditions c{net.z0_ohm, 0.0, net.light_speed_m_per_us};
+    const bool follows = follows_fo(net.start_mode);
+    for (std::size_t k = 0; k < size; ++k) {
+        c.fo_mhz = frequencies[k];
+        const Complex start = follows ? start_gamma_at(net, n.start, c.fo_mhz) : net.node_gamma(0);
+        points[k] = {frequencies[k], gammas[k],
+                     rf::network_efficiency(net.elements, net.element_count, start, c)};
+    }
     return points;
 }
 

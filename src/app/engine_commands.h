@@ -54,15 +54,21 @@ struct EvalReadout {
 [[nodiscard]] std::vector<EvalReadout> eval_readouts(Complex gamma, double z0_ohm, double fo_mhz);
 
 // `kalvero eval`: fo, Z0, the speed of light, the nodes from 0 (the start) to the network
-// end and the read-outs of the end (eval_readouts), every number in the fewest digits that
-// read back to it. As text, every line is a name and its values one blank apart:
+// end, the read-outs of the end (eval_readouts) and where the power goes at fo
+// (rf::network_power), every number in the fewest digits that read back to it. As text,
+// every line is a name and its values one blank apart:
 //   fo_mhz F | z0_ohm Z | light_speed_m_per_us C
 //   node N TYPE CONN VALUE X_OR_ZLINE VELOCITY_FACTOR LOSS_DB_PER_M GAMMA_RE GAMMA_IM R_OHM X_OHM
+//        [Q0 F0_MHZ LAW]   (a lossy L or C only)
 //   readout NAME VALUE UNIT
-// (node 0 has "start" and "-" for the element's fields; an infinity is "inf" or "-inf"). As
-// JSON, one object: fo_mhz, z0_ohm, light_speed_m_per_us, nodes (each with node, gamma and
-// z_ohm as [re, im], and from node 1 its element) and readouts by name; an infinity is the
-// string "inf" or "-inf". Empty, with `error` set, when the file's fo cannot be used.
+//   efficiency E | mismatch_loss_db M | transducer_gain_db G | element_loss N FRACTION
+// (node 0 has "start" and "-" for the element's fields; an infinity is "inf" or "-inf";
+// the efficiency, the gain and the element losses are "-" where no power enters). As JSON,
+// one object: fo_mhz, z0_ohm, light_speed_m_per_us, nodes (each with node, gamma and z_ohm
+// as [re, im], and from node 1 its element, with q0, q0_f0_mhz and loss_law when lossy),
+// readouts by name, efficiency, mismatch_loss_db, transducer_gain_db and element_loss (one
+// fraction per element from element 1); an infinity is the string "inf" or "-inf", a value
+// that is "-" in the text null. Empty, with `error` set, when the file's fo cannot be used.
 [[nodiscard]] std::string eval_report(const FileNetwork& n, EvalFormat format, std::string& error);
 
 // When the start follows a Touchstone file and [low_mhz, high_mhz] leaves its frequencies,

@@ -164,6 +164,9 @@ void load_working_state(State& s, const NetworkFileLines& lines, int field_end_c
     reset_for_load(s);
     rebuild_empty_screen(s);
     take_network_file_values(s, lines);
+    // The elements' losses before anything is computed or shown from them.
+    KeywordSection section = keyword_section(lines);
+    take_lossy_lines(s.net, section);
     s.net.drawn_points_per_arc = s.net.points_per_arc;
     toggle_layer(s, 0);
     draw_loaded_start_marker(s);
@@ -176,7 +179,6 @@ void load_working_state(State& s, const NetworkFileLines& lines, int field_end_c
     clear_message_box(s);
     show_start_caption(s);
     s.entry.field_end_column = field_end_column;
-    const KeywordSection section = keyword_section(lines);
     s.net.kept_file_lines = section.kept;
     if (section.bad_line) show_bad_keyword_line(s, *section.bad_line);
     follow_measured_file_again(s, section, network_path);

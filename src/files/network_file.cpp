@@ -278,6 +278,10 @@ std::string keyword_section_text(const State& s, const std::string& network_path
         section.touchstone = touchstone_name(s.start.start_file, network_path);
         section.port = s.start.start_port;
     }
+    for (int k = 1; k <= kMaxElements; ++k) {
+        const Element& e = s.net.elements[static_cast<std::size_t>(k)];
+        if (is_lossy(e)) section.lossy.push_back({0, k, e.q0, e.q0_f0_mhz, e.loss_law});
+    }
     section.kept = s.net.kept_file_lines;
     return keyword_section_text(section);
 }
@@ -286,6 +290,24 @@ KeywordSection keyword_section(const NetworkFileLines& lines) {
     const auto first = static_cast<std::size_t>(kFirstKeywordLine - 1);
     if (lines.size() <= first) return {};
     return parse_keyword_section(std::span(lines).subspan(first));
+}
+
+void take_lossy_lines(NetworkState& net, KeywordSection& section) {
+    for (Element& e : net.elements) {
+        e.q0 = 0.0;
+        e.q0_f0_mhz = 0.0;
+        e.loss_law = LossLaw::lossless;
+    }
+    for (const LossyLine& l : section.lossy) {
+        Element& e = net.elements[static_cast<std::size_t>(l.element)];
+        if (!law_fits(l.law, e.type)) {
+            if (!section.bad_line || l.line < *section.bad_line) section.bad_line = l.line;
+            continue;
+        }
+        e.q0 = l.q0;
+        e.q0_f0_mhz = l.f0_mhz;
+        e.loss_law = l.law;
+    }
 }
 
 std::optional<std::string> measured_start_path(const KeywordSection& section,

@@ -24,7 +24,8 @@ inline constexpr std::string_view kFileSignature = "P.LANVIRE";
 
 // The keyword section after the records (files/keyword_section.h) for the working state
 // saved at `network_path`: a measured start's file relative to that file's directory, its
-// port, and the lines a load kept. Empty when nothing needs it.
+// port, a lossy line for each lossy element of slots 1 to 8, and the lines a load kept.
+// Empty when nothing needs it.
 [[nodiscard]] std::string keyword_section_text(const State& s, const std::string& network_path);
 
 // The name a measured start's file `start_file` is saved under in a network file at
@@ -47,6 +48,11 @@ using NetworkFileLines = std::vector<std::string>;
 
 // The keyword section of a file's lines: lines 128 on.
 [[nodiscard]] KeywordSection keyword_section(const NetworkFileLines& lines);
+
+// The section's lossy lines into the elements they name, every other element lossless: a
+// line whose law does not fit its element's type (an element that is no L or C fits none) is
+// dropped, and section.bad_line becomes the first of the section's bad lines.
+void take_lossy_lines(NetworkState& net, KeywordSection& section);
 
 // The Touchstone file the section names, as a path from the current directory; nullopt when
 // it names none.

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "common/numbers.h"
+#include "rf/power.h"
 #include "rf/rf.h"
 
 namespace kalvero {
@@ -21,6 +22,9 @@ SweepPointValues sweep_point_values(const rf::SweepPoint& p) {
     out.swr = v.gamma_mag == 1.0 ? kInfinity : v.swr;
     // 0 - x, not -x: a full reflection has a return loss of 0, not -0.
     out.return_loss_db = v.gamma_mag == 0.0 ? kInfinity : 0.0 - v.return_loss_db;
+    out.efficiency = p.efficiency;
+    out.mismatch_loss_db = rf::mismatch_loss_db(p.gamma);
+    out.transducer_gain_db = rf::transducer_gain_db(p.gamma, p.efficiency);
     return out;
 }
 
@@ -34,6 +38,12 @@ std::string sweep_csv(std::span<const rf::SweepPoint> points) {
             out += ',';
         }
         out += shortest_text(v.return_loss_db);
+        out += ',';
+        if (v.efficiency) out += shortest_text(*v.efficiency);
+        out += ',';
+        out += shortest_text(v.mismatch_loss_db);
+        out += ',';
+        if (v.transducer_gain_db) out += shortest_text(*v.transducer_gain_db);
         out += '\n';
     }
     return out;

@@ -51,33 +51,69 @@ struct Node {
 
 }  // namespace
 
-NetworkPower network_power(std::span<const Element> elements, int count, Complex start_gamma,
-                           const Conditions& c) {
-    count = std::clamp(std::min(count, static_cast<int>(elements.size()) - 1), 0, kMaxElements);
-    NetworkPower out;
-    // The load driven so that neither V nor I is infinite: by current at a small impedance,
-    // by voltage at a large one.
+double mismatch_loss_db(Complex gamma) {
+    const double reflected = std::norm(std_of(gamma));
+    // 0 - x, not -x: a match loses 0 dB, not -0.
+    return reflected < 1.0 ? 0.0 - 10.0 * std::log10(1.0 - reflected)
+                           : std::numeric_limits<double>::infinity();
+}
+
+std::optional<double> transducer_gain_db(Complex gamma, std::optional<double> efficiency) {
+    if (!efficiency) return std::nullopt;
+    const double delivered = (1.0 - std::norm(std_of(gamma))) * *efficiency;
+    if (!(delivered > 0)) return std::nullopt;
+    return 10.0 * std::log10(delivered);
+}
+
+namespace {
+
+// The power at node 0..count, the load driven so that neither V nor I is infinite: by current
+// at a small impedance, by voltage at a large one.
+std::array<double, kElementSlots> node_powers(std::span<const Element> elements, int count,
+                                              Complex start_gamma, const Conditions& c) {
     const C z = std_of(gamma_to_z(start_gamma));
     Node node = std::abs(z) <= 1.0 ? Node{z, 1.0} : Node{1.0, 1.0 / z};
-    std::array<double, kElementSlots> at{};  // power at node 0..count
+    std::array<double, kElementSlots> at{};
     at[0] = power(node);
     for (int k = 1; k <= count; ++k) {
         const ElementStep step = make_element_step(elements[static_cast<std::size_t>(k)], c);
         node = through(step, node);
         at[static_cast<std::size_t>(k)] = power(node);
     }
+    return at;
+}
+
+int usable_count(std::span<const Element> elements, int count) {
+    return std::clamp(std::min(count, static_cast<int>(elements.size()) - 1), 0, kMaxElements);
+}
+
+bool power_enters(double in) { return in > 0 && std::isfinite(in); }
+
+}  // namespace
+
+std::optional<double> network_efficiency(std::span<const Element> elements, int count,
+                                         Complex start_gamma, const Conditions& c) {
+    count = usable_count(elements, count);
+    const std::array<double, kElementSlots> at = node_powers(elements, count, start_gamma, c);
     const double in = at[static_cast<std::size_t>(count)];
-    const C gamma = std_of(ladder_end_gamma(elements, count, start_gamma, c));
-    const double reflected = std::norm(gamma);
-    out.mismatch_loss_db = reflected < 1.0 ? -10.0 * std::log10(1.0 - reflected)
-                                           : std::numeric_limits<double>::infinity();
-    if (!(in > 0) || !std::isfinite(in)) return out;
+    if (!power_enters(in)) return std::nullopt;
+    return at[0] / in;
+}
+
+NetworkPower network_power(std::span<const Element> elements, int count, Complex start_gamma,
+                           const Conditions& c) {
+    count = usable_count(elements, count);
+    NetworkPower out;
+    const std::array<double, kElementSlots> at = node_powers(elements, count, start_gamma, c);
+    const double in = at[static_cast<std::size_t>(count)];
+    const Complex gamma = ladder_end_gamma(elements, count, start_gamma, c);
+    out.mismatch_loss_db = mismatch_loss_db(gamma);
+    if (!power_enters(in)) return out;
     for (int k = 1; k <= count; ++k)
         out.element_loss[static_cast<std::size_t>(k)] =
             (at[static_cast<std::size_t>(k)] - at[static_cast<std::size_t>(k - 1)]) / in;
     out.efficiency = at[0] / in;
-    const double delivered = (1.0 - reflected) * *out.efficiency;
-    if (delivered > 0) out.transducer_gain_db = 10.0 * std::log10(delivered);
+    out.transducer_gain_db = transducer_gain_db(gamma, out.efficiency);
     return out;
 }
 

@@ -8,10 +8,12 @@
 
 namespace kalvero::rf {
 
-// One frequency of a sweep and the reflection coefficient of the network input there.
+// One frequency of a sweep, the reflection coefficient of the network input there and the
+// network's efficiency there (rf::network_power; none where no power enters, or not worked out).
 struct SweepPoint {
     double frequency_mhz = 0.0;
     Complex gamma{};
+    std::optional<double> efficiency;
     friend bool operator==(const SweepPoint&, const SweepPoint&) = default;
 };
 

@@ -95,14 +95,18 @@ def parse_eval_text(text):
     for line in text.splitlines():
         parts = line.split(" ")
         if parts[0] == "node":
-            assert len(parts) == 12 and int(parts[1]) == len(nodes), line
+            # A lossy element's line ends in its Q0, f0 and law.
+            assert len(parts) in (12, 15) and int(parts[1]) == len(nodes), line
             nodes.append(complex(float(parts[8]), float(parts[9])))
         elif parts[0] == "readout":
             assert len(parts) == 4, line
             readouts[parts[1]] = float(parts[2])
+        elif parts[0] == "element_loss":
+            assert len(parts) == 3, line
         else:
             assert len(parts) == 2, line
-            scalars[parts[0]] = float(parts[1])
+            # The power figures are "-" where no power enters the network.
+            scalars[parts[0]] = None if parts[1] == "-" else float(parts[1])
     return scalars, nodes, readouts
 
 
@@ -116,6 +120,8 @@ def json_float(v):
 def parse_eval_json(text):
     j = json.loads(text)
     scalars = {k: j[k] for k in ("fo_mhz", "z0_ohm", "light_speed_m_per_us")}
+    for k in ("efficiency", "mismatch_loss_db", "transducer_gain_db"):
+        scalars[k] = None if j[k] is None else json_float(j[k])
     nodes = []
     for k, node in enumerate(j["nodes"]):
         assert node["node"] == k and ("element" in node) == (k > 0), node
@@ -154,12 +160,13 @@ def check_sweep(kalvero, path, mode, r, second, f1, f2, df):
     p = run(kalvero, "sweep", path, "--from", str(f1), "--to", str(f2), "--step", str(df))
     assert p.returncode == 0, p.stderr
     rows = list(csv.reader(io.StringIO(p.stdout)))
-    assert rows[0] == ["frequency_mhz", "gamma_re", "gamma_im", "swr", "return_loss_db"], rows[0]
+    assert rows[0] == ["frequency_mhz", "gamma_re", "gamma_im", "swr", "return_loss_db",
+                       "efficiency", "mismatch_loss_db", "transducer_gain_db"], rows[0]
     count = int(math.floor((f2 - f1) / df + 1e-9)) + 1
     assert len(rows) == count + 1, (len(rows), count)
     points = []
     for k, row in enumerate(rows[1:]):
-        f, re, im, swr, loss = (float(v) for v in row)
+        f, re, im, swr, loss = (float(v) for v in row[:5])
         assert f == f1 + k * df, (k, f)
         assert row[0] == repr(f).removesuffix(".0"), row  # the fewest digits
         want = end_gamma(mode, r, second, ELEMENTS, f)

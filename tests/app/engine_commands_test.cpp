@@ -55,6 +55,8 @@ const Case kCases[] = {
 struct Report {
     std::vector<Complex> nodes;
     std::map<std::string, double> readouts;
+    double efficiency = 0.0;  // NaN for none
+    std::vector<double> element_loss;
 };
 
 // The text form: every line a name and its values.
@@ -67,10 +69,12 @@ Report parse_report(const std::string& text) {
         std::vector<std::string> f;
         for (std::string w; fields >> w;) f.push_back(w);
         // A line of the wrong shape is a failure, and is not read.
-        const std::size_t fields_wanted = f.empty()           ? 0
-                                          : f[0] == "readout" ? 4
-                                          : f[0] == "node"    ? 12
-                                                              : 2;
+        // A lossy element's node line ends in its Q0, f0 and law.
+        const std::size_t fields_wanted = f.empty()                ? 0
+                                          : f[0] == "readout"      ? 4
+                                          : f[0] == "node"         ? (f.size() == 15 ? 15 : 12)
+                                          : f[0] == "element_loss" ? 3
+                                                                   : 2;
         if (f.size() != fields_wanted || f.size() < 2) {
             ADD_FAILURE() << "\"" << line << "\"";
             continue;
@@ -80,8 +84,14 @@ Report parse_report(const std::string& text) {
         } else if (f[0] == "node") {
             EXPECT_EQ(std::stoul(f[1]), r.nodes.size()) << line;
             r.nodes.push_back({std::stod(f[8]), std::stod(f[9])});
+        } else if (f[0] == "element_loss") {
+            EXPECT_EQ(std::stoul(f[1]), r.element_loss.size() + 1) << line;
+            r.element_loss.push_back(f[2] == "-" ? NAN : std::stod(f[2]));
+        } else if (f[0] == "efficiency") {
+            r.efficiency = f[1] == "-" ? NAN : std::stod(f[1]);
         } else {
-            EXPECT_TRUE(f[0] == "fo_mhz" || f[0] == "z0_ohm" || f[0] == "light_speed_m_per_us")
+            EXPECT_TRUE(f[0] == "fo_mhz" || f[0] == "z0_ohm" || f[0] == "light_speed_m_per_us" ||
+                        f[0] == "mismatch_loss_db" || f[0] == "transducer_gain_db")
                 << line;
         }
     }
@@ -286,6 +296,10 @@ TEST(EngineCommands, SweepGoesThroughThePointsOfTheScreensSweep) {
             EXPECT_EQ(points[k].frequency_mhz, screen_point.frequency_mhz) << k;
             EXPECT_NEAR(points[k].gamma.re, screen_point.gamma.re, 1e-12) << k;
             EXPECT_NEAR(points[k].gamma.im, screen_point.gamma.im, 1e-12) << k;
+            // The power columns of both CSVs come from the same efficiency.
+            ASSERT_EQ(points[k].efficiency.has_value(), screen_point.efficiency.has_value()) << k;
+            if (points[k].efficiency)
+                EXPECT_NEAR(*points[k].efficiency, *screen_point.efficiency, 1e-12) << k;
         }
         // The network moves across the band: no point stands in for another.
         if (c.elements > 0) {

@@ -175,9 +175,10 @@ TEST(StateDump, CarriesTheSweptPointsAndTheBandEdges) {
         testing::Harness h;
         SweepState& sweep = h.state.analysis.sweep;
         sweep.sweep_point_count = 2;
-        sweep.sweep_points[0] = {14.2, {0.125, -1.0 / 3.0}};
-        sweep.sweep_points[1] = {14.1, {-0.5, 0.25}};
-        sweep.sweep_points[2] = {99.0, {0.9, 0.9}};  // beyond the count: an earlier sweep's
+        sweep.sweep_points[0] = {14.2, {0.125, -1.0 / 3.0}, std::nullopt};
+        sweep.sweep_points[1] = {14.1, {-0.5, 0.25}, std::nullopt};
+        sweep.sweep_points[2] = {
+            99.0, {0.9, 0.9}, std::nullopt};  // beyond the count: an earlier sweep's
         sweep.band = c.band;
         const json j = json::parse(json_text(state_to_json(h.state)));
         EXPECT_EQ(j["sweep_points"], json::parse("[[14.2, 0.125, -0.33333333333333331], "

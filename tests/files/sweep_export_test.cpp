@@ -42,6 +42,14 @@ std::vector<double> numbers_of(const std::string& line, char separator) {
     return v;
 }
 
+// The first n comma-separated fields of a line.
+std::string first_fields(const std::string& line, int n) {
+    std::size_t end = 0;
+    for (int i = 0; i < n && end != std::string::npos; ++i)
+        end = line.find(',', i == 0 ? 0 : end + 1);
+    return line.substr(0, end);
+}
+
 // Values that need 17 digits, a downward run, a repeat and an out-of-chart point.
 const std::vector<SweepPoint> kSwept = {
     {14.2, {0.1234567890123456, -0.9876543210987654}},
@@ -59,7 +67,7 @@ TEST(SweepExport, CsvHoldsEveryPointInSweepOrderWithItsReadOuts) {
     for (std::size_t i = 0; i < kSwept.size(); ++i) {
         SCOPED_TRACE(lines[i + 1]);
         const SweepPoint& p = kSwept[i];
-        const std::vector<double> v = numbers_of(lines[i + 1], ',');
+        const std::vector<double> v = numbers_of(first_fields(lines[i + 1], 5), ',');
         ASSERT_EQ(v.size(), 5u);
         const ReadoutValues shown = rf::readout_values(p.gamma, 50.0, p.frequency_mhz);
         // Read back to the very double written.
@@ -98,9 +106,34 @@ TEST(SweepExport, CsvLinesOfSingularAndOrdinaryPoints) {
         // digits it gives, and must then read back exactly.
         const std::string& want = c.line;
         EXPECT_EQ(lines[1].substr(0, want.size()), want);
-        const std::vector<double> v = numbers_of(lines[1], ',');
+        const std::string five = first_fields(lines[1], 5);
+        const std::vector<double> v = numbers_of(five, ',');
         ASSERT_EQ(v.size(), 5u);
-        EXPECT_EQ(shortest_text(v[4]), lines[1].substr(lines[1].rfind(',') + 1));
+        EXPECT_EQ(shortest_text(v[4]), five.substr(five.rfind(',') + 1));
+    }
+}
+
+// The power columns after the five of Γ: the efficiency as the point has it, the mismatch
+// loss of its Γ, and the transducer gain; an empty field where there is none.
+TEST(SweepExport, CsvPowerColumnsFollowTheEfficiencyAndTheMismatch) {
+    struct Case {
+        const char* what;
+        SweepPoint point;
+        const char* power;  // the last three fields
+    };
+    const Case cases[] = {
+        {"no power enters", {14.2, {-1.0, 0.0}, std::nullopt}, ",inf,"},
+        {"a lossless match", {10.0, {0.0, 0.0}, 1.0}, "1,0,0"},
+        {"|r| = 0.5, 98 %", {10.0, {0.5, 0.0}, 0.98}, "0.98,1.2493873660829993,-1.3371266"},
+        {"all of it lost", {10.0, {0.0, 0.5}, 0.0}, "0,1.2493873660829993,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> lines = lines_of(sweep_csv(std::span(&c.point, 1)));
+        ASSERT_EQ(lines.size(), 2u);
+        const std::string power = lines[1].substr(first_fields(lines[1], 5).size() + 1);
+        EXPECT_EQ(power.substr(0, std::string(c.power).size()), c.power);
+        EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), ','), 7);
     }
 }
 

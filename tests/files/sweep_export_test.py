@@ -43,7 +43,8 @@ def close(a, b):
 def check_csv(path, points):
     with open(path, newline="") as f:
         rows = list(csv.reader(f))
-    assert rows[0] == ["frequency_mhz", "gamma_re", "gamma_im", "swr", "return_loss_db"], rows[0]
+    assert rows[0] == ["frequency_mhz", "gamma_re", "gamma_im", "swr", "return_loss_db",
+                       "efficiency", "mismatch_loss_db", "transducer_gain_db"], rows[0]
     assert len(rows) == len(points) + 1, (len(rows), len(points))
     for row, (mhz, re, im) in zip(rows[1:], points):
         values = [float(v) for v in row]
