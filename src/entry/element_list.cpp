@@ -222,8 +222,9 @@ void edit_element(State& s) {
 
     const int k = replacing ? net.readout_row : ++net.element_count;
     Element& e = net.element(k);
-    // A part of another type is another part: its loss is not the replaced one's.
-    if (e.type != type) {
+    // A new element, or a part of another type, is another part: the loss of what the slot
+    // held before (a replaced element, or one left in the slot by a new network) is not its.
+    if (!replacing || e.type != type) {
         e.q0 = 0.0;
         e.q0_f0_mhz = 0.0;
         e.loss_law = LossLaw::lossless;

@@ -298,8 +298,9 @@ TEST(EngineCommands, SweepGoesThroughThePointsOfTheScreensSweep) {
             EXPECT_NEAR(points[k].gamma.im, screen_point.gamma.im, 1e-12) << k;
             // The power columns of both CSVs come from the same efficiency.
             ASSERT_EQ(points[k].efficiency.has_value(), screen_point.efficiency.has_value()) << k;
-            if (points[k].efficiency)
+            if (points[k].efficiency) {
                 EXPECT_NEAR(*points[k].efficiency, *screen_point.efficiency, 1e-12) << k;
+            }
         }
         // The network moves across the band: no point stands in for another.
         if (c.elements > 0) {

@@ -52,12 +52,12 @@ std::string first_fields(const std::string& line, int n) {
 
 // Values that need 17 digits, a downward run, a repeat and an out-of-chart point.
 const std::vector<SweepPoint> kSwept = {
-    {14.2, {0.1234567890123456, -0.9876543210987654}},
-    {14.1, {-1.0 / 3.0, 2.0 / 7.0}},
-    {13.999999999999998, {1e-17, -4.5e-9}},
-    {14.1, {-1.0 / 3.0, 2.0 / 7.0}},
-    {0.000125, {0.0, 0.0}},
-    {1234.5678901234567, {1.25, 0.5}},
+    {14.2, {0.1234567890123456, -0.9876543210987654}, std::nullopt},
+    {14.1, {-1.0 / 3.0, 2.0 / 7.0}, std::nullopt},
+    {13.999999999999998, {1e-17, -4.5e-9}, std::nullopt},
+    {14.1, {-1.0 / 3.0, 2.0 / 7.0}, std::nullopt},
+    {0.000125, {0.0, 0.0}, std::nullopt},
+    {1234.5678901234567, {1.25, 0.5}, std::nullopt},
 };
 
 TEST(SweepExport, CsvHoldsEveryPointInSweepOrderWithItsReadOuts) {
@@ -90,13 +90,15 @@ TEST(SweepExport, CsvLinesOfSingularAndOrdinaryPoints) {
         const char* line;
     };
     const Case cases[] = {
-        {"a short circuit", {14.2, {-1.0, 0.0}}, "14.2,-1,0,inf,0"},
-        {"an open circuit", {14.2, {1.0, 0.0}}, "14.2,1,0,inf,0"},
-        {"a pure reactance", {0.5, {0.0, -1.0}}, "0.5,0,-1,inf,0"},
-        {"a perfect match", {19.9, {0.0, 0.0}}, "19.9,0,0,1,inf"},
-        {"|r| = 0.5", {3.0, {0.5, 0.0}}, "3,0.5,0,3,6.020599913"},
-        {"|r| = 0.1", {1e3, {0.0, 0.1}}, "1000,0,0.1,1.2222222222222223,19.999999999"},
-        {"outside the chart", {7.25, {-2.0, 0.0}}, "7.25,-2,0,-3,-6.020599913"},
+        {"a short circuit", {14.2, {-1.0, 0.0}, std::nullopt}, "14.2,-1,0,inf,0"},
+        {"an open circuit", {14.2, {1.0, 0.0}, std::nullopt}, "14.2,1,0,inf,0"},
+        {"a pure reactance", {0.5, {0.0, -1.0}, std::nullopt}, "0.5,0,-1,inf,0"},
+        {"a perfect match", {19.9, {0.0, 0.0}, std::nullopt}, "19.9,0,0,1,inf"},
+        {"|r| = 0.5", {3.0, {0.5, 0.0}, std::nullopt}, "3,0.5,0,3,6.020599913"},
+        {"|r| = 0.1",
+         {1e3, {0.0, 0.1}, std::nullopt},
+         "1000,0,0.1,1.2222222222222223,19.999999999"},
+        {"outside the chart", {7.25, {-2.0, 0.0}, std::nullopt}, "7.25,-2,0,-3,-6.020599913"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -111,6 +111,19 @@ TEST(ElementLoss, F8KeepsTheLossOfAPartOfTheSameTypeAndDropsItForAnother) {
     }
 }
 
+TEST(ElementLoss, ANewNetworksElementDoesNotTakeTheLossLeftInItsSlot) {
+    LMatch p;
+    p.type(loss_keys(1, "100"));
+    ASSERT_TRUE(is_lossy(p.s.net.element(1)));
+    // "r" "y": a new network of Z0 50 and fo 10, a start, then an inductor into slot 1.
+    p.type(
+        "r y <Idle> 50 <Enter> 10 <Enter> <Idle> I I 10 <Enter> X 0 <Enter> <F8> <Idle> L .5 "
+        "<Enter> S <Idle>");
+    ASSERT_EQ(p.s.net.element_count, 1);
+    EXPECT_EQ(p.s.net.element(1).value, 0.5);
+    EXPECT_FALSE(is_lossy(p.s.net.element(1)));
+}
+
 TEST(ElementLoss, TheAnswersSetQ0F0AndTheLawOfEachType) {
     struct Case {
         const char* what;
