@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/engine_commands.h"
+#include "app/report_fields.h"
 #include "chart/chart.h"
 #include "common/numbers.h"
 #include "entry/start_impedance.h"
@@ -17,6 +18,11 @@
 
 namespace kalvero {
 namespace {
+
+using report_fields::json_number;
+using report_fields::json_pair;
+using report_fields::line;
+using report_fields::number;
 
 using synthesis::Family;
 using synthesis::MatchRefusal;
@@ -26,23 +32,11 @@ using synthesis::Solution;
 constexpr Family kFamilies[] = {Family::l, Family::pi, Family::t, Family::stub,
                                 Family::double_stub};
 
-// The fewest digits that read back to the same double; "inf", "-inf" or "nan" otherwise.
-std::string number(double v) { return shortest_text(v); }
-
 // R + jX as one would write it: "200 - j100".
 std::string impedance_text(Complex z) {
     const bool minus = std::signbit(z.im);
     return number(z.re) + (minus ? " - j" : " + j") + number(std::abs(z.im));
 }
-
-// A number for JSON, which has no infinity: "inf" or "-inf" as a string, NaN as null.
-nlohmann::ordered_json json_number(double v) {
-    if (std::isnan(v)) return nullptr;
-    if (std::isinf(v)) return v > 0.0 ? "inf" : "-inf";
-    return v;
-}
-
-nlohmann::ordered_json json_pair(Complex c) { return {json_number(c.re), json_number(c.im)}; }
 
 bool usable_positive(double v) { return v > 0.0 && std::isfinite(v); }
 
@@ -91,16 +85,6 @@ std::string family_note(const Design& d, Family f, bool listed) {
                ": stubs an eighth of a wavelength apart, the first at the load, cannot match "
                "this load (its conductance is too large for that spacing)";
     return {};
-}
-
-void line(std::string& out, std::initializer_list<std::string_view> fields) {
-    bool first = true;
-    for (const std::string_view f : fields) {
-        if (!first) out += ' ';
-        out += f;
-        first = false;
-    }
-    out += '\n';
 }
 
 std::string letter(char c) { return std::string(1, c); }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "app/report_fields.h"
 #include "common/numbers.h"
 #include "entry/measured_start.h"
 #include "entry/start_impedance.h"
@@ -19,13 +20,15 @@
 namespace kalvero {
 namespace {
 
+using report_fields::json_number;
+using report_fields::json_pair;
+using report_fields::line;
+using report_fields::number;
+
 // Neither 0 nor a value the arithmetic cannot use: what the program asks for again.
 bool usable(double v) { return v != 0.0 && std::isfinite(v); }
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-// The fewest digits that read back to the same double.
-std::string number(double v) { return shortest_text(v); }
 
 // A type or connection letter as one field: the letter, "-" for none or a blank, the code
 // in brackets for anything else a file may hold.
@@ -57,16 +60,6 @@ void follow_measured_file(FileNetwork& n, const NetworkFileLines& lines, const s
                 " cannot be taken; the fixed start saved with the network is used";
 }
 
-void line(std::string& out, std::initializer_list<std::string_view> fields) {
-    bool first = true;
-    for (const std::string_view f : fields) {
-        if (!first) out += ' ';
-        out += f;
-        first = false;
-    }
-    out += '\n';
-}
-
 // Γ at the open circuit, where R + jX has no finite value: the read-outs show a stand-in R.
 bool open_circuit(Complex gamma) {
     return (1.0 - gamma.re) * (1.0 - gamma.re) + gamma.im * gamma.im == 0.0;
@@ -77,15 +70,6 @@ Complex node_z_ohm(Complex gamma, double z0_ohm) {
     const rf::SeriesParallel sp = rf::series_parallel(gamma, z0_ohm);
     return {open_circuit(gamma) ? kInfinity : sp.r, sp.x};
 }
-
-// A number for JSON, which has no infinity: "inf" or "-inf" as a string, NaN as null.
-nlohmann::ordered_json json_number(double v) {
-    if (std::isnan(v)) return nullptr;
-    if (std::isinf(v)) return v > 0.0 ? "inf" : "-inf";
-    return v;
-}
-
-nlohmann::ordered_json json_pair(Complex c) { return {json_number(c.re), json_number(c.im)}; }
 
 // Element k's dissipated part of the power entering the input; none where no power enters.
 std::optional<double> element_loss(const rf::NetworkPower& p, int k) {
