@@ -200,20 +200,9 @@ std::string band_text(std::optional<double> mhz) {
 // Up to four significant digits, for values of the box's title and conditions.
 std::string short_number(double v) { return printed("%.4g", v); }
 
+// The family as a list row names it: the double stub shortened to fit.
 std::string_view family_label(Family f) {
-    switch (f) {
-        case Family::l:
-            return "L";
-        case Family::pi:
-            return "Pi";
-        case Family::t:
-            return "T";
-        case Family::stub:
-            return "stub";
-        case Family::double_stub:
-            return "2stub";
-    }
-    return "";
+    return f == Family::double_stub ? "2stub" : synthesis::family_name(f);
 }
 
 // The editor's values, lines in wavelengths at fo.
