@@ -398,7 +398,13 @@ std::string network_file_text(const NetworkFileValues& values) {
     w.text += kFileSignature;
     w.text += kLineEnd;
     for_each_record(values, w);
-    return w.text;
+    // Real parts ride in the keyword section after the 127 lines, as a save writes them.
+    KeywordSection section;
+    for (int k = 1; k <= kMaxElements; ++k) {
+        const Element& e = values.net.elements[static_cast<std::size_t>(k)];
+        if (is_lossy(e)) section.lossy.push_back({0, k, e.q0, e.q0_f0_mhz, e.loss_law});
+    }
+    return w.text + keyword_section_text(section);
 }
 
 }  // namespace kalvero

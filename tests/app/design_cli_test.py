@@ -397,6 +397,21 @@ def check_real_parts(kalvero):
                 assert (e["q0"], e["f0_mhz"], e["law"]) == (want, 10.0, "constant-q"), e
             else:
                 assert "q0" not in e, e
+    # Written as network files, the real parts keep their Q0: each file lands on the target
+    # through eval and keeps less than all the power.
+    with tempfile.TemporaryDirectory() as work:
+        r = run(kalvero, "design", *request, "--inductor-q0", "100", "--capacitor-q0", "1000",
+                "--write", "w", cwd=work)
+        assert r.returncode == 0, r
+        for k, s in enumerate(real["solutions"], start=1):
+            e = run(kalvero, "eval", os.path.join("w", "%d.kvz" % k), "--format", "json",
+                    cwd=work)
+            assert e.returncode == 0, e
+            j = json.loads(e.stdout)
+            g = complex(*(number(v) for v in j["nodes"][-1]["gamma"]))
+            assert abs(g) < 1e-9, (k, g)
+            lossy = any(x["type"] in ("L", "C") for x in s["elements"])
+            assert (number(j["efficiency"]) < 1 - 1e-6) == lossy, (k, j["efficiency"])
     for option in ("--inductor-q0", "--capacitor-q0"):
         for bad in ("0", "-3", "x"):
             r = run(kalvero, "design", *request, option, bad)
