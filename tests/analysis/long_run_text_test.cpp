@@ -2,11 +2,14 @@
 // cells rewritten only where their glyph changed, read-out numbers formatted only when their
 // value changed) and the plain way (every cell of the read-out panel, the fo line and the
 // counters written in full at every step): the screens agree at every step and at the end,
-// and so do the stored marks.
+// and so do the stored marks; at every step each node is the whole ladder's own, bit for bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +24,7 @@
 #include "network/recompute.h"
 #include "network/reference_entry.h"
 #include "platform/headless/headless.h"
+#include "rf/rf.h"
 #include "state.h"
 #include "support/reference_text.h"
 #include "support/script_items.h"
@@ -54,7 +58,8 @@ struct Outcome {
     std::vector<std::size_t> step_screens;  // a hash of the pixels at each step
     std::vector<std::uint8_t> end_screen;
     std::vector<MarkEntry> marks;
-    std::string first_fault;  // the first step whose screen lacks a line of the plain text
+    std::string first_fault;       // the first step whose screen lacks a line of the plain text
+    std::string first_node_fault;  // the first step whose nodes are not the ladder's own
     int steps = 0;
 };
 
@@ -87,6 +92,22 @@ struct Ladder {
     State s;
 };
 
+// Every node as the whole ladder computes it from the start, bit for bit.
+std::string node_fault(const State& s, int step) {
+    const NetworkState& net = s.net;
+    std::array<Complex, kNodeSlots> nodes{};
+    (void)rf::ladder_end_gamma(net.elements, net.element_count, net.node_gamma(0),
+                               {net.z0_ohm, net.fo_mhz, net.light_speed_m_per_us}, nodes);
+    for (int i = 1; i <= net.element_count; ++i) {
+        const Complex g = net.node_gamma(i);
+        const Complex want = nodes[static_cast<std::size_t>(i)];
+        if (std::bit_cast<std::uint64_t>(g.re) != std::bit_cast<std::uint64_t>(want.re) ||
+            std::bit_cast<std::uint64_t>(g.im) != std::bit_cast<std::uint64_t>(want.im))
+            return "step " + std::to_string(step) + ": node " + std::to_string(i);
+    }
+    return {};
+}
+
 Outcome run(Pass kind, Modes modes, Drawing drawing) {
     Ladder p(modes);
     Outcome out;
@@ -105,6 +126,7 @@ Outcome run(Pass kind, Modes modes, Drawing drawing) {
                 lines.push_back(testing::reference_counter(71, marks_before_step + 1));
             }
             marks_before_step = s.analysis.sweep.mark_count;
+            if (out.first_node_fault.empty()) out.first_node_fault = node_fault(s, out.steps);
         }
         if (drawing == Drawing::in_full) {
             testing::draw_in_full(s.screen, lines);
@@ -167,6 +189,7 @@ TEST(LongRunText, TheScreenIsTheOneThePlainDrawingGivesAtEveryStep) {
         const Outcome plain = run(c.kind, c.modes, Drawing::in_full);
         EXPECT_EQ(fast.steps, 5000);
         EXPECT_EQ(fast.first_fault, "");
+        EXPECT_EQ(fast.first_node_fault, "");
         ASSERT_EQ(fast.step_screens.size(), plain.step_screens.size());
         const auto differs = std::mismatch(fast.step_screens.begin(), fast.step_screens.end(),
                                            plain.step_screens.begin());
