@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "chart/chart_geometry.h"
 #include "platform/graphics/painter.h"
@@ -47,6 +48,19 @@ struct LocusCache {
     std::array<std::array<LocusPixel, kMaxPointsPerArc + 1>, kElementSlots> pixels{};
 };
 
+// How a read-out row turns its value into text.
+enum class ReadoutKind { none, value, return_loss, phase };
+
+inline constexpr int kFirstReadoutRow = 3;  // the read-out panel is text rows 3 to 11
+inline constexpr int kReadoutRows = 9;
+
+// The number a read-out row printed last and the value it was made from (bit for bit).
+struct ReadoutText {
+    ReadoutKind kind = ReadoutKind::none;
+    std::uint64_t value_bits = 0;
+    std::string number;
+};
+
 struct ChartState {
     int cursor_x = kCursorHome.x;
     int cursor_y = kCursorHome.y;
@@ -57,6 +71,7 @@ struct ChartState {
     ChartSprites sprites;
     LocusCache loci;
     std::array<Block, 3> saved_area;  // rows 0-116, 117-232, 233-348 of x 0..470
+    std::array<ReadoutText, kReadoutRows> readout_texts;
 };
 
 }  // namespace kalvero

@@ -1,6 +1,8 @@
 #include "chart/readouts.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,14 +22,6 @@ constexpr std::string_view kReturnLossPicture = "+##.###^^^^";
 constexpr std::string_view kPhasePicture = "+###.##";
 constexpr double kReturnLossNudge = 1.0002;
 
-void print_line(State& s, int row, std::string_view label, double value,
-                std::string_view picture = kValuePicture, std::string_view tail = {}) {
-    std::string text(label);
-    text += format_picture(value, picture);
-    text += tail;
-    s.painter.print_at(row, kReadoutColumn, text, kReadoutColour);
-}
-
 // The values that stand in for an infinity or a zero are shown as they are: the nudge is for
 // computed values whose last digit rounding shows as a run of nines.
 bool is_substitute(double v) {
@@ -38,6 +32,36 @@ bool is_substitute(double v) {
 
 double shown(double v) { return is_substitute(v) ? v : nudge_for_display(v); }
 
+std::string number_text(double value, ReadoutKind kind) {
+    switch (kind) {
+        case ReadoutKind::return_loss:
+            return format_picture(
+                is_substitute(value) ? value : nudge_if_nine(value, 7, kReturnLossNudge),
+                kReturnLossPicture);
+        case ReadoutKind::phase:
+            return format_picture(shown(value), kPhasePicture);
+        case ReadoutKind::value:
+        default:
+            return format_picture(shown(value), kValuePicture);
+    }
+}
+
+// The number's text is a function of the computed value and its kind alone: a row whose value
+// is the one it showed last keeps its text, and only cells whose glyph changes are redrawn.
+void print_line(State& s, int row, std::string_view label, double value,
+                ReadoutKind kind = ReadoutKind::value, std::string_view tail = {}) {
+    ReadoutText& last = s.chart.readout_texts[static_cast<std::size_t>(row - kFirstReadoutRow)];
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    if (last.kind != kind || last.value_bits != bits) {
+        last.number = number_text(value, kind);
+        last.kind = kind;
+        last.value_bits = bits;
+    }
+    s.painter.print_at(row, kReadoutColumn, label, kReadoutColour);
+    s.painter.print(last.number, kReadoutColour);
+    s.painter.print(tail, kReadoutColour);
+}
+
 void refresh_values(State& s) {
     s.readouts = rf::readout_values(s.net.readout_gamma, s.net.z0_ohm, s.net.fo_mhz);
 }
@@ -47,23 +71,23 @@ void print_upper(State& s) {
     const ReadoutValues& v = s.readouts;
     const UpperReadoutMode mode = s.net.upper_readout_mode;
 
-    print_line(s, 6, " G = ", shown(v.g_shown));
+    print_line(s, 6, " G = ", v.g_shown);
     if (mode == UpperReadoutMode::capacitance)
-        print_line(s, 7, " Cp= ", shown(v.cp));
+        print_line(s, 7, " Cp= ", v.cp);
     else if (mode == UpperReadoutMode::inductance)
-        print_line(s, 7, " Lp= ", shown(v.lp));
+        print_line(s, 7, " Lp= ", v.lp);
     else
-        print_line(s, 7, " B = ", shown(v.b_shown));
-    print_line(s, 3, " R = ", shown(v.r));
+        print_line(s, 7, " B = ", v.b_shown);
+    print_line(s, 3, " R = ", v.r);
     if (mode == UpperReadoutMode::capacitance)
-        print_line(s, 4, " Cs= ", shown(v.cs));
+        print_line(s, 4, " Cs= ", v.cs);
     else if (mode == UpperReadoutMode::inductance)
-        print_line(s, 4, " Ls= ", shown(v.ls));
+        print_line(s, 4, " Ls= ", v.ls);
     else
-        print_line(s, 4, " X = ", shown(v.x));
-    print_line(s, 10, "  Q= ", shown(v.q));
-    print_line(s, 11, s.texts().txt_swr_label, shown(v.swr));
-    print_line(s, 5, "|z|= ", shown(v.z_mag));
+        print_line(s, 4, " X = ", v.x);
+    print_line(s, 10, "  Q= ", v.q);
+    print_line(s, 11, s.texts().txt_swr_label, v.swr);
+    print_line(s, 5, "|z|= ", v.z_mag);
 }
 
 // Rows 8 and 9, from s.readouts and copies of readout_gamma.
@@ -73,21 +97,17 @@ void print_lower(State& s) {
 
     switch (s.net.lower_readout_mode) {
         case LowerReadoutMode::rectangular:
-            print_line(s, 8, "Rer= ", shown(s.net.readout_gamma.re));
-            print_line(s, 9, "Imr= ", shown(s.net.readout_gamma.im));
+            print_line(s, 8, "Rer= ", s.net.readout_gamma.re);
+            print_line(s, 9, "Imr= ", s.net.readout_gamma.im);
             break;
         case LowerReadoutMode::return_loss:
-            print_line(s, 8, " dB= ",
-                       is_substitute(v.return_loss_db)
-                           ? v.return_loss_db
-                           : nudge_if_nine(v.return_loss_db, 7, kReturnLossNudge),
-                       kReturnLossPicture);
-            print_line(s, 9, "phi= ", shown(v.phi_deg), kPhasePicture, kPhaseTail);
+            print_line(s, 8, " dB= ", v.return_loss_db, ReadoutKind::return_loss);
+            print_line(s, 9, "phi= ", v.phi_deg, ReadoutKind::phase, kPhaseTail);
             break;
         case LowerReadoutMode::polar:
         default:  // a mode no enumerator names
-            print_line(s, 8, "|r|= ", shown(v.gamma_mag));
-            print_line(s, 9, "phi= ", shown(v.phi_deg), kPhasePicture, kPhaseTail);
+            print_line(s, 8, "|r|= ", v.gamma_mag);
+            print_line(s, 9, "phi= ", v.phi_deg, ReadoutKind::phase, kPhaseTail);
             break;
     }
 }

@@ -37,9 +37,10 @@ void recompute_network(State& s) {
             rf::prepare_step(step, rf::nudge_node_input(net.node_gamma(i - 1)));
         // The whole locus first, then the plotting: the points do not depend on one another,
         // and their arithmetic overlaps best with no drawing call between them.
-        std::array<Complex, kMaxPointsPerArc> points;  // points[p - 1], p = 1..n, all written
+        const std::span points =
+            std::span(net.arc_points).first(static_cast<std::size_t>(n));  // points[p - 1]
         rf::arc_gammas(prepared, fractions, points);
-        redraw_element_locus(s, i, std::span(points).first(static_cast<std::size_t>(n)), on_screen);
+        redraw_element_locus(s, i, points, on_screen);
         const Complex g = points[static_cast<std::size_t>(n - 1)];
         node.gamma_re = g.re;
         node.gamma_im = g.im;

@@ -16,6 +16,7 @@ Screen::Screen() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0) { rese
 void Screen::reset_mode() {
     std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
     palette_ = kDefaultPalette;
+    cells_.fill(kUnknownCell);
     ++changes_;
 }
 
@@ -27,6 +28,7 @@ std::uint8_t Screen::pixel(int x, int y) const {
 void Screen::set_pixel(int x, int y, std::uint8_t index) {
     if (!contains(x, y)) return;
     pixels_[static_cast<std::size_t>(y) * kWidth + x] = index & 15;
+    forget_cell(x, y);
     ++changes_;
 }
 
@@ -38,6 +40,9 @@ void Screen::fill(const Rect& r, std::uint8_t index) {
         const auto start = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * kWidth + v.x0;
         std::fill_n(start, width, static_cast<std::uint8_t>(index & 15));
     }
+    for (int row = v.y0 / kCellHeight; row <= v.y1 / kCellHeight; ++row)
+        std::fill_n(cells_.begin() + row * kTextColumns + v.x0 / kCellWidth,
+                    v.x1 / kCellWidth - v.x0 / kCellWidth + 1, kUnknownCell);
     ++changes_;
 }
 
@@ -77,6 +82,11 @@ static_assert(Screen::kCellWidth == 8, "one row mask covers one cell row");
 
 void Screen::put_glyph(int row, int column, std::uint8_t code, std::uint8_t colour) {
     if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;
+    const auto cell = static_cast<std::size_t>((row - 1) * kTextColumns + (column - 1));
+    const auto shown = static_cast<std::uint16_t>(code | (colour & 15) << 8);
+    // The cell's pixels are exactly this glyph in this colour: nothing to redraw.
+    if (cells_[cell] == shown) return;
+    cells_[cell] = shown;
     const Glyph& g = glyph(code);
     const int x0 = (column - 1) * kCellWidth;
     const int y0 = (row - 1) * kCellHeight;

@@ -47,6 +47,7 @@ class Screen {
     void xor_pixel(int x, int y, std::uint8_t mask) {
         if (!contains(x, y)) return;
         pixels_[static_cast<std::size_t>(y) * kWidth + x] ^= (mask & 15);
+        forget_cell(x, y);
         ++changes_;
     }
 
@@ -59,7 +60,8 @@ class Screen {
     }
 
     // Replaces the whole cell at 1-based (row, column): glyph ink in `colour`, the rest 0.
-    // Cells outside the 80 x 25 grid are ignored.
+    // Cells outside the 80 x 25 grid are ignored. A cell that still shows that glyph in that
+    // colour, untouched since, is left alone and counts as no change.
     void put_glyph(int row, int column, std::uint8_t code, std::uint8_t colour);
 
     [[nodiscard]] std::span<const std::uint8_t> pixels() const { return pixels_; }
@@ -67,9 +69,21 @@ class Screen {
     [[nodiscard]] std::uint64_t change_count() const { return changes_; }
 
   private:
+    // What each text cell's pixels show: a glyph code and colour put there by put_glyph and
+    // not drawn over since, or kUnknownCell.
+    static constexpr std::uint16_t kUnknownCell = 0xFFFF;
+    void forget_cell(int x, int y) {
+        cells_[static_cast<std::size_t>(y / kCellHeight * kTextColumns + x / kCellWidth)] =
+            kUnknownCell;
+    }
+
     std::vector<std::uint8_t> pixels_;
+    std::array<std::uint16_t, static_cast<std::size_t>(kTextColumns) * kTextRows> cells_;
     std::array<std::uint8_t, 16> palette_{};
     std::uint64_t changes_ = 0;
 };
+
+static_assert(Screen::kTextColumns * Screen::kCellWidth == Screen::kWidth &&
+              Screen::kTextRows * Screen::kCellHeight == Screen::kHeight);
 
 }  // namespace kalvero

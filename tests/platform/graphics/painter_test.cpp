@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "support/reference_text.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
@@ -303,6 +304,55 @@ TEST(Screen, EgaColoursAndPaletteLimits) {
     EXPECT_EQ(s.palette()[1], 9);
     s.reset_mode();
     EXPECT_EQ(s.palette()[1], 1);
+}
+
+// A cell keeps its glyph without a rewrite only while nothing else has drawn into it: any
+// pixel written over it, by any verb, makes the next print of the same glyph draw it again.
+TEST(Screen, AGlyphIsRedrawnOnceAnythingElseDrewIntoItsCell) {
+    const testing::TextLine a{4, 10, "A", 14};  // the cell at x 72..79, y 42..55
+    struct Case {
+        const char* what;
+        void (*draw_over)(Screen&);
+    };
+    const Case cases[] = {
+        {"one pixel set", [](Screen& s) { s.set_pixel(75, 50, 0); }},
+        {"one pixel toggled", [](Screen& s) { s.xor_pixel(79, 55, 3); }},
+        {"a fill over its corner",
+         [](Screen& s) {
+             s.fill({79, 55, 90, 60}, 2);
+         }},
+        {"a fill over the cells around it",
+         [](Screen& s) {
+             s.fill({0, 0, 639, 349}, 0);
+         }},
+        {"the mode reset", [](Screen& s) { s.reset_mode(); }},
+        {"another glyph", [](Screen& s) { s.put_glyph(4, 10, 'B', 14); }},
+        {"the glyph in another colour", [](Screen& s) { s.put_glyph(4, 10, 'A', 7); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen screen;
+        screen.put_glyph(a.row, a.column, 'A', a.colour);
+        c.draw_over(screen);
+        const auto changes = screen.change_count();
+        screen.put_glyph(a.row, a.column, 'A', a.colour);
+        EXPECT_EQ(testing::first_line_not_shown(screen, {a}), "");
+        EXPECT_GT(screen.change_count(), changes);
+    }
+}
+
+TEST(Screen, AGlyphAlreadyShownIsNotRewritten) {
+    Screen screen;
+    screen.put_glyph(4, 10, 'A', 14);
+    // Drawing next to the cell, above, below and beside it, leaves it known.
+    screen.set_pixel(71, 50, 1);
+    screen.xor_pixel(80, 42, 1);
+    screen.fill({72, 0, 79, 41}, 5);
+    screen.fill({72, 56, 79, 60}, 5);
+    const auto changes = screen.change_count();
+    screen.put_glyph(4, 10, 'A', 14);
+    EXPECT_EQ(screen.change_count(), changes);
+    EXPECT_EQ(testing::first_line_not_shown(screen, {{4, 10, "A", 14}}), "");
 }
 
 }  // namespace
