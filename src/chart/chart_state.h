@@ -5,6 +5,7 @@
 #include <string>
 
 #include "chart/chart_geometry.h"
+#include "common/complex.h"
 #include "platform/graphics/painter.h"
 #include "rf/element.h"
 
@@ -46,6 +47,9 @@ struct LocusCache {
     // bits).
     std::array<int, kElementSlots> points_drawn{};
     std::array<std::array<LocusPixel, kMaxPointsPerArc + 1>, kElementSlots> pixels{};
+    // Working room for the locus of the element being recomputed: every point a recompute
+    // reads it has written first, so it is cleared once, not at every element of every step.
+    std::array<Complex, kMaxPointsPerArc> arc_points{};
 };
 
 // How a read-out row turns its value into text.

@@ -97,9 +97,6 @@ struct NetworkState {
     double q_weight = 0.0;
     double q_penalty = 0.0;
     double light_speed_m_per_us = kDefaultLightSpeed;
-    // Working room for the locus of the element being recomputed: every point a recompute
-    // reads it has written first, so it is cleared once, not at every element of every step.
-    std::array<Complex, kMaxPointsPerArc> arc_points{};
 
     [[nodiscard]] Element& element(int slot) { return elements.at(slot); }
     [[nodiscard]] const Element& element(int slot) const { return elements.at(slot); }

@@ -38,7 +38,7 @@ void recompute_network(State& s) {
         // The whole locus first, then the plotting: the points do not depend on one another,
         // and their arithmetic overlaps best with no drawing call between them.
         const std::span points =
-            std::span(net.arc_points).first(static_cast<std::size_t>(n));  // points[p - 1]
+            std::span(s.chart.loci.arc_points).first(static_cast<std::size_t>(n));  // points[p - 1]
         rf::arc_gammas(prepared, fractions, points);
         redraw_element_locus(s, i, points, on_screen);
         const Complex g = points[static_cast<std::size_t>(n - 1)];
