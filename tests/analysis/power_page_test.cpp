@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/chart_page.h"
 #include "support/drawn_network.h"
 #include "support/elements.h"
 #include "support/screen_text.h"
@@ -15,34 +16,23 @@ namespace kalvero {
 namespace {
 
 using testing::DrawnNetwork;
+using testing::expect_page_lines;
 using testing::make_line;
 using testing::make_lumped;
+using testing::PageLine;
 using testing::Program;
 using testing::row_text;
 using testing::same_pixels;
-using testing::shows_text;
-
-struct PageLine {
-    int row;
-    int column;
-    std::string text;
-};
+using testing::screen_at_shot;
 
 // 10 ohm matched to 50 ohm at 10 MHz by a series 0.3183 uH at the load and a shunt 636.6 pF.
 DrawnNetwork l_match() {
     return DrawnNetwork({make_lumped('L', 'S', 0.3183), make_lumped('C', 'P', 636.6)}, {10, 0});
 }
 
-// The screen while the page waits for its key, and the program after the key.
-struct PageShot {
-    std::optional<Screen> during;
-};
-
-PageShot open_and_close(DrawnNetwork& p, const std::string& closing_key) {
-    PageShot shot;
-    p.h.platform.on_output = [&](OutputKind, const std::string&) { shot.during = p.s.screen; };
-    p.type("<Ctrl-L> <Shot:page> " + closing_key);
-    return shot;
+// The screen while the page waits for its key; the program goes on after the key.
+std::optional<Screen> open_and_close(DrawnNetwork& p, const std::string& closing_key) {
+    return screen_at_shot(p, "<Ctrl-L> <Shot:page> " + closing_key);
 }
 
 TEST(PowerPage, TheLMatchWithLossyPartsLosesWhatTheirQ0Says) {
@@ -99,16 +89,13 @@ TEST(PowerPage, TheLMatchWithLossyPartsLosesWhatTheirQ0Says) {
         const Screen before = p.s.screen;
         const PainterState painter_before = p.s.painter.state();
 
-        const PageShot shot = open_and_close(p, "x");
+        const std::optional<Screen> during = open_and_close(p, "x");
 
-        ASSERT_TRUE(shot.during.has_value());
-        for (const PageLine& line : c.lines)
-            EXPECT_TRUE(shows_text(*shot.during, line.row, line.column, line.text,
-                                   line.row <= 3 || line.row == 24 ? kWhite : kLightGrey))
-                << line.text;
-        EXPECT_NE(row_text(*shot.during, 10, 6, 13), "element ");  // two elements only
+        ASSERT_TRUE(during.has_value());
+        expect_page_lines(*during, c.lines);
+        EXPECT_NE(row_text(*during, 10, 6, 13), "element ");  // two elements only
         // The side panel stays as it was under the page; the key puts back every pixel.
-        EXPECT_TRUE(same_pixels(*shot.during, before, 471, 0, 639, 349));
+        EXPECT_TRUE(same_pixels(*during, before, 471, 0, 639, 349));
         EXPECT_TRUE(same_pixels(p.s.screen, before, 0, 0, 639, 349));
         EXPECT_EQ(p.s.painter.state(), painter_before);
         EXPECT_EQ(p.beeps(), 0u);
@@ -122,9 +109,9 @@ TEST(PowerPage, AnyKeyClosesThePageAndNothingElse) {
         p.type("<F6>");
         const Screen before = p.s.screen;
         const auto elements = p.s.net.elements;
-        const PageShot shot = open_and_close(p, closing_key);
-        ASSERT_TRUE(shot.during.has_value());
-        EXPECT_FALSE(same_pixels(*shot.during, before, 0, 0, 470, 349));
+        const std::optional<Screen> during = open_and_close(p, closing_key);
+        ASSERT_TRUE(during.has_value());
+        EXPECT_FALSE(same_pixels(*during, before, 0, 0, 470, 349));
         EXPECT_TRUE(same_pixels(p.s.screen, before, 0, 0, 639, 349));
         EXPECT_EQ(p.s.net.elements, elements);
         EXPECT_EQ(p.s.net.readout_row, 1);
@@ -163,11 +150,9 @@ TEST(PowerPage, ALosslessNetworkLosesNothingAndAReactiveOneTakesNoPower) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DrawnNetwork p(c.elements, c.start);
-        const PageShot shot = open_and_close(p, "x");
-        ASSERT_TRUE(shot.during.has_value());
-        for (const PageLine& line : c.lines)
-            EXPECT_TRUE(shows_text(*shot.during, line.row, line.column, line.text, kLightGrey))
-                << line.text;
+        const std::optional<Screen> during = open_and_close(p, "x");
+        ASSERT_TRUE(during.has_value());
+        expect_page_lines(*during, c.lines);
     }
 }
 

@@ -5,21 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "support/chart_page.h"
 #include "support/program.h"
 #include "support/screen_text.h"
 
 namespace kalvero {
 namespace {
 
+using testing::expect_page_lines;
+using testing::PageLine;
 using testing::Program;
 using testing::same_pixels;
-using testing::shows_text;
-
-struct PageLine {
-    int row;
-    int column;
-    std::string text;
-};
+using testing::screen_at_shot;
 
 struct Language {
     char letter;
@@ -58,16 +55,12 @@ TEST(KeyPage, CtrlKShowsThePageAndAnyKeyPutsBackEveryPixel) {
             p.type("I I 25 <Enter> X 10 <Enter>");
             const Screen before = p.s.screen;
             const PainterState painter_before = p.s.painter.state();
-            std::optional<Screen> during;
-            p.h.platform.on_output = [&](OutputKind, const std::string&) { during = p.s.screen; };
 
-            p.type("<Ctrl-K> <Shot:page> " + closing_key);
+            const std::optional<Screen> during =
+                screen_at_shot(p, "<Ctrl-K> <Shot:page> " + closing_key);
 
             ASSERT_TRUE(during.has_value());
-            for (const PageLine& line : language.lines)
-                EXPECT_TRUE(shows_text(*during, line.row, line.column, line.text,
-                                       line.row <= 3 || line.row == 24 ? kWhite : kLightGrey))
-                    << line.text;
+            expect_page_lines(*during, language.lines);
             // The side panel stays as it was under the page.
             EXPECT_TRUE(same_pixels(*during, before, 471, 0, 639, 349));
             EXPECT_TRUE(same_pixels(p.s.screen, before, 0, 0, 639, 349));
@@ -82,11 +75,7 @@ TEST(KeyPage, CtrlKShowsThePageAndAnyKeyPutsBackEveryPixel) {
 TEST(KeyPage, AFunctionKeyPressedOnThePageRunsOnTheRestoredChart) {
     Program on_page;
     const Screen before = on_page.s.screen;
-    std::optional<Screen> during;
-    on_page.h.platform.on_output = [&](OutputKind, const std::string&) {
-        during = on_page.s.screen;
-    };
-    on_page.type("<Ctrl-K> <F9> <Shot:page> x");
+    const std::optional<Screen> during = screen_at_shot(on_page, "<Ctrl-K> <F9> <Shot:page> x");
 
     Program without_page;
     without_page.type("<F9>");
