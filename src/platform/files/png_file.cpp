@@ -26,33 +26,12 @@ RgbImage screen_to_rgb(const Screen& screen) {
 }
 
 OutputResult write_png_rgb(const RgbImage& image, const std::string& path) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgb.size() != static_cast<std::size_t>(image.width) * image.height * 3)
-        return OutputResult::failure("cannot write " + path + ": the image has no pixels");
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB;
-    // Encoded whole in memory first (asked for its size, then written), so that the file is
-    // written as every other output is, and a failed write never removes what was there.
-    png_alloc_size_t size = 0;
-    std::vector<std::uint8_t> encoded;
-    bool done = png_image_write_to_memory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr);
-    if (done) {
-        encoded.resize(size);
-        done =
-            png_image_write_to_memory(&png, encoded.data(), &size, 0, image.rgb.data(), 0, nullptr);
-    }
-    if (!done) {
-        std::string why = png.message;
-        png_image_free(&png);
-        return OutputResult::failure("cannot write " + path + ": " + why);
-    }
-    png_image_free(&png);
-    return replace_file(path,
-                        std::string_view(reinterpret_cast<const char*>(encoded.data()), size));
+    // Encoded whole in memory first, so that the file is written as every other output is,
+    // and a failed write never removes what was there.
+    std::string error;
+    const std::string bytes = png_file_bytes(image, error);
+    if (bytes.empty()) return OutputResult::failure("cannot write " + path + ": " + error);
+    return replace_file(path, bytes);
 }
 
 OutputResult write_screenshot_png(const Screen& screen, const std::string& path) {
