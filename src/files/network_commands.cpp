@@ -149,6 +149,21 @@ void follow_measured_file_again(State& s, const KeywordSection& section,
     show_measured_caption(s);
 }
 
+// What a loaded network shows on the cleared screen before its start's caption: the chart's
+// first layer, the start marker, the cursor at home, Z0 and fo, every element's line.
+void show_loaded_network(State& s) {
+    s.net.drawn_points_per_arc = s.net.points_per_arc;
+    toggle_layer(s, 0);
+    draw_loaded_start_marker(s);
+    s.chart.cursor_x = kCursorHome.x;
+    s.chart.cursor_y = kCursorHome.y;
+    show_cursor(s);
+    show_reference_values(s);
+    for (int slot = 1; slot <= s.net.element_count; ++slot)
+        show_element_line(s, slot, ElementField::value);
+    clear_message_box(s);
+}
+
 // A keyword line with values it cannot have: dropped, and said once, on row 24.
 void show_bad_keyword_line(State& s, int line) {
     s.platform.beep();
@@ -167,16 +182,7 @@ void load_working_state(State& s, const NetworkFileLines& lines, int field_end_c
     // The elements' losses before anything is computed or shown from them.
     KeywordSection section = keyword_section(lines);
     take_lossy_lines(s.net, section);
-    s.net.drawn_points_per_arc = s.net.points_per_arc;
-    toggle_layer(s, 0);
-    draw_loaded_start_marker(s);
-    s.chart.cursor_x = kCursorHome.x;
-    s.chart.cursor_y = kCursorHome.y;
-    show_cursor(s);
-    show_reference_values(s);
-    for (int slot = 1; slot <= s.net.element_count; ++slot)
-        show_element_line(s, slot, ElementField::value);
-    clear_message_box(s);
+    show_loaded_network(s);
     show_start_caption(s);
     s.entry.field_end_column = field_end_column;
     s.net.kept_file_lines = section.kept;
@@ -194,16 +200,7 @@ void redraw_network_as_loaded(State& s) {
         net.nodes[static_cast<std::size_t>(node)].locus_drawn = false;
     s.analysis.circle.circle_pending = false;
     rebuild_empty_screen(s);
-    net.drawn_points_per_arc = net.points_per_arc;
-    toggle_layer(s, 0);
-    draw_loaded_start_marker(s);
-    s.chart.cursor_x = kCursorHome.x;
-    s.chart.cursor_y = kCursorHome.y;
-    show_cursor(s);
-    show_reference_values(s);
-    for (int slot = 1; slot <= net.element_count; ++slot)
-        show_element_line(s, slot, ElementField::value);
-    clear_message_box(s);
+    show_loaded_network(s);
     if (net.start_mode == StartMode::measured) {
         clear_message_area(s);
         show_measured_caption(s);
