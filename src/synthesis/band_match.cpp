@@ -340,6 +340,17 @@ BandResult optimise(const BandRequest& r, const BandProgressCallback& progress,
     return out;
 }
 
+// Whether taking one element out of the result leaves its worst |Γ| as it is: the ladder is
+// then a shorter one in disguise, which the search meets by itself.
+bool has_idle_element(const BandRequest& bare, const BandResult& m) {
+    for (std::size_t k = 0; k < m.elements.size(); ++k) {
+        std::vector<Element> without = m.elements;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(k));
+        if (std::abs(band_worst_gamma(bare, without) - m.worst_gamma_after) < 1e-6) return true;
+    }
+    return false;
+}
+
 bool usable_band_number(double v) { return std::isfinite(v) && v > 0.0; }
 
 }  // namespace
@@ -459,6 +470,12 @@ std::vector<LadderMatch> search_ladders(const BandRequest& r, int count,
         BandRequest one = bare;
         one.elements = ladder_elements(shapes[k], fc, r.z0_ohm);
         LadderMatch m{shapes[k], optimise(one, {}, kLight)};
+        if (has_idle_element(bare, m.result)) {
+            if (progress && !progress({static_cast<int>(k + 1), static_cast<int>(shapes.size()),
+                                       best, &best_elements}))
+                break;
+            continue;
+        }
         if (m.result.worst_gamma_after < best) {
             best = m.result.worst_gamma_after;
             best_elements = m.result.elements;
@@ -472,7 +489,7 @@ std::vector<LadderMatch> search_ladders(const BandRequest& r, int count,
         return a.result.worst_gamma_after < b.result.worst_gamma_after;
     };
     std::stable_sort(done.begin(), done.end(), by_worst);
-    const std::size_t kept = std::min(done.size(), static_cast<std::size_t>(count) * 2);
+    const std::size_t kept = std::min(done.size(), static_cast<std::size_t>(count) * 3);
     done.resize(kept);
     for (LadderMatch& m : done) {
         BandRequest one = bare;
@@ -487,6 +504,7 @@ std::vector<LadderMatch> search_ladders(const BandRequest& r, int count,
         m.result.swr2_before = widest_swr2_run(bare, band_gamma_magnitudes(bare, bare.elements));
         m.result.swr2_after = widest_swr2_run(bare, band_gamma_magnitudes(bare, m.result.elements));
     }
+    std::erase_if(done, [&](const LadderMatch& m) { return has_idle_element(bare, m.result); });
     std::stable_sort(done.begin(), done.end(), by_worst);
     done.resize(std::min(done.size(), static_cast<std::size_t>(count)));
     return done;
