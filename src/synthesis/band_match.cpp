@@ -376,6 +376,13 @@ std::vector<double> band_points(double f1_mhz, double f2_mhz, int count) {
     return f;
 }
 
+std::vector<Complex> band_gammas(const BandRequest& r, std::span<const Element> elements) {
+    if (r.band_mhz.empty() || r.start_gamma.empty()) return {};
+    Band band(r);
+    const std::span<const Complex> g = band.gammas(elements);
+    return {g.begin(), g.end()};
+}
+
 std::vector<double> band_gamma_magnitudes(const BandRequest& r, std::span<const Element> elements) {
     std::vector<double> out;
     if (r.band_mhz.empty() || r.start_gamma.empty()) return out;

@@ -67,7 +67,11 @@ struct BandResult {
     int evaluations = 0;      // of the whole band
 };
 
-// |Γ| at the input of the ladder at every band point, through the sweep path.
+// Γ at the input of the ladder at every band point, through the sweep path.
+[[nodiscard]] std::vector<Complex> band_gammas(const BandRequest& r,
+                                               std::span<const Element> elements);
+
+// |Γ| at the input of the ladder at every band point.
 [[nodiscard]] std::vector<double> band_gamma_magnitudes(const BandRequest& r,
                                                         std::span<const Element> elements);
 

@@ -332,7 +332,9 @@ TEST(SearchLadders, EveryShapeOnceAndTheFiveBestInOrder) {
     for (std::size_t k = 0; k < best.size(); ++k) {
         const BandResult& m = best[k].result;
         EXPECT_GE(m.worst_gamma_after, limit->gamma);
-        if (k > 0) EXPECT_LE(best[k - 1].result.worst_gamma_after, m.worst_gamma_after);
+        if (k > 0) {
+            EXPECT_LE(best[k - 1].result.worst_gamma_after, m.worst_gamma_after);
+        }
         BandRequest one = q;
         one.elements = m.elements;
         EXPECT_DOUBLE_EQ(m.worst_gamma_after, band_worst_gamma(one, m.elements));
