@@ -329,6 +329,13 @@ BandMatchState summary_of(const Band& b, const BandResult& r,
     return m;
 }
 
+// The worst |Γ| the box shows, held to an exact limit where the band's points are too few.
+void shown(const State& s, const Band& b, const std::optional<synthesis::BandLimit>& limit,
+           BandResult& r) {
+    r.worst_gamma_after = shown_worst_gamma(s.net, s.start, b.f1_mhz, b.f2_mhz, r.elements,
+                                            r.worst_gamma_after, limit);
+}
+
 // The values found into the working network, its loci drawn again.
 void take_values(State& s, const std::vector<Element>& elements) {
     const int count = static_cast<int>(std::min<std::size_t>(elements.size(), kMaxElements));
@@ -407,9 +414,12 @@ void search_empty_network(State& s, const Band& b, const BandRequest& r,
                           const std::optional<synthesis::BandLimit>& limit) {
     save_chart_area(s);
     bool stopped = false;
-    const std::vector<LadderMatch> ladders =
-        synthesis::search_ladders(r, 5, progress_of(s, r, stopped));
+    std::vector<LadderMatch> ladders = synthesis::search_ladders(r, 5, progress_of(s, r, stopped));
     restore_chart_area(s);
+    for (LadderMatch& l : ladders) shown(s, b, limit, l.result);
+    std::stable_sort(ladders.begin(), ladders.end(), [](const auto& x, const auto& y) {
+        return x.result.worst_gamma_after < y.result.worst_gamma_after;
+    });
     if (ladders.empty()) {
         // The bare start shows SWR < 2 over the band: nothing to add.
         BandResult bare;
@@ -466,8 +476,9 @@ void band_command(State& s) {
 
     save_chart_area(s);
     bool stopped = false;
-    const BandResult m = synthesis::match_band(r, progress_of(s, r, stopped));
+    BandResult m = synthesis::match_band(r, progress_of(s, r, stopped));
     restore_chart_area(s);
+    shown(s, b, limit, m);
     s.band_match = summary_of(b, m, limit, band_has_lossy_parts(s.net));
     if (!m.left_alone) take_values(s, m.elements);
     show_result(s, b, m.elements);

@@ -79,14 +79,27 @@ std::optional<synthesis::BandLimit> band_limit(const NetworkState& net, const St
     return synthesis::bode_fano_limit(band_load(net, st, f1_mhz, f2_mhz), f1_mhz, f2_mhz);
 }
 
-bool band_has_lossy_parts(const NetworkState& net) {
-    const int count = std::clamp(net.element_count, 0, kMaxElements);
-    for (int k = 1; k <= count; ++k) {
-        const Element& e = net.elements[static_cast<std::size_t>(k)];
+bool has_lossy_parts(const std::vector<Element>& elements) {
+    for (const Element& e : elements) {
         if (is_lossy(e) || (e.type == ElementType::line && e.loss_db_per_m != 0.0)) return true;
         if (e.type == ElementType::z && e.value != 0.0) return true;
     }
     return false;
+}
+
+bool band_has_lossy_parts(const NetworkState& net) {
+    const int count = std::clamp(net.element_count, 0, kMaxElements);
+    return has_lossy_parts(
+        std::vector<Element>(net.elements.begin() + 1, net.elements.begin() + 1 + count));
+}
+
+double shown_worst_gamma(const NetworkState& net, const StartState& st, double f1_mhz,
+                         double f2_mhz, const std::vector<Element>& elements,
+                         double worst_at_points, const std::optional<synthesis::BandLimit>& limit) {
+    if (!limit || !limit->exact || !(worst_at_points < limit->gamma) || has_lossy_parts(elements))
+        return worst_at_points;
+    synthesis::BandRequest dense = band_request(net, st, f1_mhz, f2_mhz, kLimitCheckPoints);
+    return std::max(worst_at_points, synthesis::band_worst_gamma(dense, elements));
 }
 
 }  // namespace kalvero

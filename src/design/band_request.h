@@ -4,6 +4,7 @@
 // `kalvero match`.
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "entry/entry_state.h"
 #include "network/network_state.h"
@@ -29,7 +30,21 @@ namespace kalvero {
                                                              const StartState& st, double f1_mhz,
                                                              double f2_mhz);
 
+// The points of the band a limit is held against: it holds for the whole band, not for a few
+// points of it, which a ladder can match far better.
+inline constexpr int kLimitCheckPoints = 1001;
+
+// The worst |Γ| to show for `elements` on the network's start: `worst_at_points`, the worst
+// over the band's points, but where that is below an exact limit and no part has loss (the
+// points too few to see the band between them), the worst over kLimitCheckPoints points of
+// the band, which the limit holds for.
+[[nodiscard]] double shown_worst_gamma(const NetworkState& net, const StartState& st, double f1_mhz,
+                                       double f2_mhz, const std::vector<Element>& elements,
+                                       double worst_at_points,
+                                       const std::optional<synthesis::BandLimit>& limit);
+
 // Whether any element of the ladder has a loss: then loss can lower |Γ| below the limit.
 [[nodiscard]] bool band_has_lossy_parts(const NetworkState& net);
+[[nodiscard]] bool has_lossy_parts(const std::vector<Element>& elements);
 
 }  // namespace kalvero

@@ -159,6 +159,14 @@ def check_closed_form_and_left_alone(kalvero, work):
     assert abs(j["limit_gamma"] - np.exp(-1)) < 1e-9 and j["limit_exact"] is True, j
     assert j["worst_gamma_after"] >= j["limit_gamma"], j
     assert j["worst_gamma_after"] < j["worst_gamma_before"], j
+    # A band of few points lets the ladder match them far better than the limit; what is shown
+    # is then the worst over the whole band, never below the limit.
+    for points in ("1", "2", "3"):
+        p = run(kalvero, "match", path, "--from", "200", "--to", "300", "--points", points,
+                "--format", "json")
+        assert p.returncode == 0, p.stderr
+        few = json.loads(p.stdout)
+        assert few["worst_gamma_after"] >= few["limit_gamma"], (points, few)
     # 52 ohm fixed with no elements: inside SWR 2 already, nothing searched or changed.
     path = os.path.join(work, "matched.kvz")
     with open(path, "w", newline="") as f:
