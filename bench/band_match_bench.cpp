@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../tests/support/elements.h"
+#include "bench_ladders.h"
 #include "synthesis/band_match.h"
 
 namespace {
@@ -43,6 +44,20 @@ void BM_MatchBandEightElements(benchmark::State& bench) {
 }
 BENCHMARK(BM_MatchBandEightElements)->Unit(benchmark::kMillisecond);
 
+// The benchmarks' mixed ladder with a loss on every L and C: lines, a stub and a Z among them.
+void BM_MatchBandMixedLossyLadder(benchmark::State& bench) {
+    const auto slots = bench_networks::lossy(bench_networks::mixed_ladder());
+    const BandRequest r = parallel_rc_band({slots.begin() + 1, slots.begin() + 9});
+    synthesis::BandResult m;
+    for (auto _ : bench) {
+        m = synthesis::match_band(r);
+        benchmark::DoNotOptimize(m.elements.data());
+    }
+    bench.counters["evaluations"] = m.evaluations;
+    bench.counters["worst_gamma"] = m.worst_gamma_after;
+}
+BENCHMARK(BM_MatchBandMixedLossyLadder)->Unit(benchmark::kMillisecond);
+
 void BM_SearchEveryLadder(benchmark::State& bench) {
     const BandRequest r = parallel_rc_band({});
     std::vector<synthesis::LadderMatch> best;
@@ -50,8 +65,6 @@ void BM_SearchEveryLadder(benchmark::State& bench) {
         best = synthesis::search_ladders(r, 5);
         benchmark::DoNotOptimize(best.data());
     }
-    int evaluations = 0;
-    for (const auto& m : best) evaluations += m.result.evaluations;
     bench.counters["best_worst_gamma"] = best.empty() ? 0.0 : best.front().result.worst_gamma_after;
 }
 BENCHMARK(BM_SearchEveryLadder)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -12,6 +12,7 @@
 #include "chart/chart_area.h"
 #include "common/numbers.h"
 #include "design/band_request.h"
+#include "entry/element_list.h"
 #include "entry/message_area.h"
 #include "files/network_commands.h"
 #include "platform/api/keys.h"
@@ -343,6 +344,7 @@ void take_values(State& s, const std::vector<Element>& elements) {
         s.net.elements[static_cast<std::size_t>(k)] = elements[static_cast<std::size_t>(k - 1)];
     s.net.element_count = count;
     redraw_network_as_loaded(s);
+    show_exclusion_marks(s);
 }
 
 // The box until any key, then the chart as it was under it.

@@ -97,6 +97,9 @@ TEST(BandCommand, ExcludedElementsKeepTheirValues) {
     EXPECT_NE(after[0].value, before[0].value);
     EXPECT_NE(after[2].value, before[2].value);
     EXPECT_EQ(p.s.analysis.autotune.excluded_count, 1);
+    // The table still marks it.
+    EXPECT_EQ(row_text(p.s.screen, 14, 78, 78), "X");
+    EXPECT_EQ(row_text(p.s.screen, 13, 78, 78), " ");
 }
 
 // A load inside SWR 2 over the band is left alone, and the key puts back every pixel.
