@@ -16,6 +16,7 @@
 #include "entry/message_area.h"
 #include "files/network_commands.h"
 #include "platform/api/keys.h"
+#include "rf/rf.h"
 #include "state.h"
 #include "synthesis/band_match.h"
 
@@ -220,13 +221,44 @@ void mark(State& s, Complex gamma, int half, std::uint8_t colour) {
     s.painter.line({*x, *y - half}, {*x, *y + half}, colour);
 }
 
-// The chart as it was, the band's points of `elements` as marks on it (the band's centre a
-// larger one) and the progress line under it.
+// A line between two Γ in the chart viewport, where both can be drawn.
+void segment(State& s, Complex a, Complex b, std::uint8_t colour) {
+    const Complex pa = gamma_to_viewport(a);
+    const Complex pb = gamma_to_viewport(b);
+    const auto xa = round_to_int16(pa.re), ya = round_to_int16(pa.im);
+    const auto xb = round_to_int16(pb.re), yb = round_to_int16(pb.im);
+    if (!xa || !ya || !xb || !yb) return;
+    s.painter.line({*xa, *ya}, {*xb, *yb}, colour);
+}
+
+// The loci of `elements` at the band's middle point, from its start there.
+void draw_centre_loci(State& s, const BandRequest& r, const std::vector<Element>& elements) {
+    constexpr int kPointsPerLocus = 16;
+    if (r.band_mhz.empty() || r.start_gamma.empty()) return;
+    const std::size_t middle = r.band_mhz.size() / 2;
+    const rf::Conditions c{r.z0_ohm, r.band_mhz[middle], r.light_speed_m_per_us};
+    Complex g = r.start_gamma.size() > middle ? r.start_gamma[middle] : r.start_gamma.front();
+    for (const Element& e : elements) {
+        const rf::ElementStep step = rf::make_element_step(e, c);
+        const rf::PreparedStep prepared = rf::prepare_step(step, g);
+        Complex from = g;
+        for (int p = 1; p <= kPointsPerLocus; ++p) {
+            const Complex to = rf::step_gamma(prepared, p / static_cast<double>(kPointsPerLocus));
+            segment(s, from, to, kLightGreen);
+            from = to;
+        }
+        g = from;
+    }
+}
+
+// The chart as it was, the network at the band's middle point drawn over it, the input of
+// every band point as a mark (the middle one larger) and the progress line under it.
 void draw_progress(State& s, const BandRequest& r, const std::vector<Element>& elements,
                    const std::string& line) {
     restore_chart_area(s);
     Painter::Guard guard(s.painter);
     s.painter.use_chart_viewport();
+    draw_centre_loci(s, r, elements);
     const std::vector<Complex> g = synthesis::band_gammas(r, elements);
     for (const Complex c : g) mark(s, c, 2, kYellow);
     if (!g.empty()) mark(s, g[g.size() / 2], 5, kLightRed);

@@ -101,7 +101,7 @@ class Search {
     using Cost = std::function<double(std::span<const Element>)>;
 
     Search(std::vector<Element> base, std::vector<Axis> axes)
-        : base_(std::move(base)), axes_(std::move(axes)), work_(base_) {}
+        : axes_(std::move(axes)), work_(std::move(base)) {}
 
     std::size_t size() const { return axes_.size(); }
 
@@ -213,7 +213,6 @@ class Search {
     }
 
   private:
-    std::vector<Element> base_;
     std::vector<Axis> axes_;
     std::vector<Element> work_;
 };
