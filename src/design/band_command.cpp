@@ -12,6 +12,7 @@
 #include "chart/chart_area.h"
 #include "common/numbers.h"
 #include "design/band_request.h"
+#include "design/design_command.h"
 #include "entry/element_list.h"
 #include "entry/message_area.h"
 #include "files/network_commands.h"
@@ -369,14 +370,19 @@ void shown(const State& s, const Band& b, const std::optional<synthesis::BandLim
                                             r.worst_gamma_after, limit);
 }
 
-// The values found into the working network, its loci drawn again.
+// The values found into the working network, its loci drawn again; ctrl-U brings back the
+// network they replaced.
 void take_values(State& s, const std::vector<Element>& elements) {
+    const DesignState::Network before = design_snapshot(s);
     const int count = static_cast<int>(std::min<std::size_t>(elements.size(), kMaxElements));
     for (int k = 1; k <= count; ++k)
         s.net.elements[static_cast<std::size_t>(k)] = elements[static_cast<std::size_t>(k - 1)];
     s.net.element_count = count;
     redraw_network_as_loaded(s);
     show_exclusion_marks(s);
+    s.design.replaced = before;
+    s.design.made = design_snapshot(s);
+    s.design.undo_available = true;
 }
 
 // The box until any key, then the chart as it was under it.

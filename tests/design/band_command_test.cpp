@@ -72,6 +72,18 @@ TEST(BandCommand, TheValuesAreTheOptimisersAndTheBoxShowsTheResultUntilAKey) {
     EXPECT_EQ(row_text(p.s.screen, 5, 3, 20).find("Worst"), std::string::npos);
 }
 
+TEST(BandCommand, CtrlUBringsBackTheNetworkItReplaced) {
+    DrawnNetwork p = l_network();
+    const std::vector<Element> before = network_of(p.s);
+    p.type(std::string(kBand) + " " + std::string(kRunsOut) + " x");
+    ASSERT_NE(network_of(p.s), before);
+    const std::uint64_t beeps = p.beeps();
+    p.type("<Ctrl-U>");
+    EXPECT_EQ(network_of(p.s), before);
+    p.type("<Ctrl-U>");  // once only
+    EXPECT_EQ(p.beeps() - beeps, 1u);
+}
+
 // Esc at the run's first poll stops it after its first step, with the best of that step.
 TEST(BandCommand, EscKeepsTheBestSoFar) {
     DrawnNetwork p = l_network();
