@@ -55,6 +55,7 @@ struct State {
     RandomGenerator random;
     OutputState output;
     DesignState design;
+    BandMatchState band_match;
 };
 
 }  // namespace kalvero

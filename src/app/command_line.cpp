@@ -10,6 +10,7 @@
 
 #include "common/numbers.h"
 #include "platform/printer/printer_pipe.h"
+#include "synthesis/band_match.h"
 
 namespace kalvero {
 namespace {
@@ -152,6 +153,9 @@ struct Subcommands {
     CLI::App* eval = nullptr;
     CLI::App* sweep = nullptr;
     CLI::App* design = nullptr;
+    CLI::App* match = nullptr;
+    Values match_files, match_from, match_to, match_points, match_format, match_write;
+    CLI::Option* match_help = nullptr;
     Values eval_files, sweep_files, from, to, step, format, eval_format;
     Values design_files, load, target, z0, fo, q, design_format, write, inductor_q0, capacitor_q0;
     CLI::Option* eval_help = nullptr;
@@ -323,6 +327,46 @@ std::optional<CommandLineError> take_design(const Subcommands& sub, CommandLine&
     return take_text_or_json(sub.design_format, d.format);
 }
 
+std::optional<CommandLineError> take_match(const Subcommands& sub, CommandLine& cl) {
+    if (auto e = take_network_file("match", sub.match_files, cl)) return e;
+    MatchArguments& m = cl.match;
+    const std::pair<std::string_view, const Values*> options[] = {{"--from", &sub.match_from},
+                                                                  {"--to", &sub.match_to},
+                                                                  {"--points", &sub.match_points},
+                                                                  {"--write", &sub.match_write}};
+    for (const auto& [name, values] : options)
+        if (auto e = at_most_once(name, *values)) return e;
+    const std::pair<std::string_view, double MatchArguments::*> bounds[] = {
+        {"--from", &MatchArguments::from_mhz}, {"--to", &MatchArguments::to_mhz}};
+    for (const auto& [name, target] : bounds) {
+        const Values& values = name == "--from" ? sub.match_from : sub.match_to;
+        const std::string option(name);
+        if (values.empty()) return CommandLineError{"match needs " + option + " (MHz)"};
+        const std::optional<double> v = mhz_value(values[0]);
+        if (!v)
+            return CommandLineError{option + " needs a number of MHz, not \"" + values[0] + "\""};
+        m.*target = *v;
+    }
+    if (!sub.match_points.empty()) {
+        const std::optional<double> n = mhz_value(sub.match_points[0]);
+        if (!n || !(*n >= 1.0) || !(*n <= static_cast<double>(synthesis::kMaxBandPoints)) ||
+            *n != std::floor(*n))
+            return CommandLineError{"--points needs a whole number from 1 to " +
+                                    std::to_string(synthesis::kMaxBandPoints) + ", not \"" +
+                                    sub.match_points[0] + "\""};
+        m.points = static_cast<long>(*n);
+    }
+    if (const std::string refusal = synthesis::band_refusal(m.from_mhz, m.to_mhz, m.points);
+        !refusal.empty())
+        return CommandLineError{refusal + " (--from " + sub.match_from[0] + " --to " +
+                                sub.match_to[0] + ")"};
+    if (!sub.match_write.empty()) {
+        if (sub.match_write[0].empty()) return CommandLineError{"--write needs a file name"};
+        m.write_path = sub.match_write[0];
+    }
+    return take_text_or_json(sub.match_format, m.format);
+}
+
 }  // namespace
 
 long SweepRange::point_count() const {
@@ -377,6 +421,15 @@ Result parse_command_line(std::span<const std::string_view> args) {
     add_value(*sub.design, "--write", sub.write);
     add_value(*sub.design, "--inductor-q0", sub.inductor_q0);
     add_value(*sub.design, "--capacitor-q0", sub.capacitor_q0);
+    sub.match = app.add_subcommand("match");
+    sub.match->set_help_flag();
+    sub.match_help = add_flag(*sub.match, "-h,--help");
+    sub.match->add_option("network", sub.match_files);
+    add_value(*sub.match, "--from", sub.match_from);
+    add_value(*sub.match, "--to", sub.match_to);
+    add_value(*sub.match, "--points", sub.match_points);
+    add_value(*sub.match, "--format", sub.match_format);
+    add_value(*sub.match, "--write", sub.match_write);
 
     Values reversed = with_empty_values_apart(args);
     std::reverse(reversed.begin(), reversed.end());  // the parser takes them last first
@@ -396,7 +449,7 @@ Result parse_command_line(std::span<const std::string_view> args) {
         return fail("unexpected argument " + arg);
     }
     for (CLI::Option* flag :
-         {headless, help, version, sub.eval_help, sub.sweep_help, sub.design_help})
+         {headless, help, version, sub.eval_help, sub.sweep_help, sub.design_help, sub.match_help})
         if (given_a_value(flag)) return fail(flag->get_name() + " takes no value");
     if (headless->count() > 1) return fail("--headless given twice");
     if (keys_text.size() > 1) return fail("--keys-text given twice");
@@ -404,7 +457,7 @@ Result parse_command_line(std::span<const std::string_view> args) {
     CommandLine cl;
     cl.headless = headless->count() == 1;
     cl.help = help->count() > 0 || sub.eval_help->count() > 0 || sub.sweep_help->count() > 0 ||
-              sub.design_help->count() > 0;
+              sub.design_help->count() > 0 || sub.match_help->count() > 0;
     cl.version = version->count() > 0;
     if (!keys_text.empty()) cl.keys_text = keys_text.front();
     for (std::size_t i = 0; i < kFileOptions.size(); ++i) {
@@ -420,9 +473,12 @@ Result parse_command_line(std::span<const std::string_view> args) {
     }
     if (cl.help || cl.version) return cl;
 
-    if (sub.eval->parsed() || sub.sweep->parsed() || sub.design->parsed()) {
+    if (sub.eval->parsed() || sub.sweep->parsed() || sub.design->parsed() || sub.match->parsed()) {
         const bool eval = sub.eval->parsed();
-        const std::string_view name = eval ? "eval" : sub.sweep->parsed() ? "sweep" : "design";
+        const std::string_view name = eval                  ? "eval"
+                                      : sub.sweep->parsed() ? "sweep"
+                                      : sub.match->parsed() ? "match"
+                                                            : "design";
         std::vector<const CLI::Option*> program_options{headless, keys_text_option};
         program_options.insert(program_options.end(), file_options.begin(), file_options.end());
         for (const CLI::Option* o : program_options)
@@ -431,6 +487,11 @@ Result parse_command_line(std::span<const std::string_view> args) {
         if (sub.design->parsed()) {
             cl.subcommand = Subcommand::design;
             if (auto e = take_design(sub, cl)) return *e;
+            return cl;
+        }
+        if (sub.match->parsed()) {
+            cl.subcommand = Subcommand::match;
+            if (auto e = take_match(sub, cl)) return *e;
             return cl;
         }
         cl.subcommand = eval ? Subcommand::eval : Subcommand::sweep;
@@ -448,12 +509,13 @@ Result parse_command_line(std::span<const std::string_view> args) {
 }
 
 std::string usage_text() {
-    return "usage: kalvero [options]                     open the window\n"
+    return "usage: kalvero [options]  open the window (--help, --version: this, the version)\n"
            "       kalvero --headless [--keys FILE | --keys-text TEXT] [options]\n"
            "       kalvero eval NET.kvz [--format text|json]  nodes and read-outs of its end\n"
            "       kalvero sweep NET.kvz --from F1 --to F2 --step DF [--format csv|s1p]\n"
            "       kalvero design {NET.kvz | --load R,X --z0 OHM --fo MHz} [--target R,X]\n"
            "         [--q Q] [--format text|json] [--write DIR]  every L, Pi, T, stub match\n"
+           "       kalvero match NET.kvz --from F1 --to F2 [--points N] [--write OUT.kvz]\n"
            "  --headless          no window: keys come from a key script; the run ends at a\n"
            "                      confirmed quit or 2000 polls after the script is used up\n"
            "  --keys FILE, --keys-text TEXT   the key script from a file (- stdin), or TEXT\n"
@@ -463,7 +525,6 @@ std::string usage_text() {
            "  --printer FILE      print jobs go to FILE, or to CMD as '|CMD' (no shell);\n"
            "                      default: a new kalvero-print-NNN.prn per window job\n"
            "  --from --to --step  MHz: F1, F1 + DF, ... up to F2; csv (default) or s1p out\n"
-           "  --help, --version   show this text, or the version\n"
            "Key script: tokens separated by white space; text types its characters (50.5 is\n"
            "four keys), names in angle brackets may be glued to it (50<Enter>):\n"
            "  <Enter> <Esc> <Tab> <Backspace> <Space> <Lt> <Gt>     named keys\n"

@@ -16,6 +16,7 @@ enum class Subcommand {
     eval,    // the node table and the read-outs of the network end
     sweep,   // the network input over a range of frequencies
     design,  // every matching network for a load
+    match,   // the network's values for the least worst SWR over a band
 };
 
 enum class SweepFormat { csv, s1p };
@@ -54,6 +55,15 @@ struct DesignArguments {
     std::string write_dir;  // --write DIR: each solution also as DIR/N.kvz; empty: none
 };
 
+// `kalvero match`: the band and what to print and write.
+struct MatchArguments {
+    double from_mhz = 0.0;  // --from
+    double to_mhz = 0.0;    // --to
+    long points = 51;       // --points
+    EvalFormat format = EvalFormat::text;
+    std::string write_path;  // --write OUT.kvz: the matched network; empty: none
+};
+
 // What the command line asks for. Output paths are empty when not asked for.
 struct CommandLine {
     bool headless = false;
@@ -67,11 +77,12 @@ struct CommandLine {
     std::string printer_path;              // --printer FILE
 
     Subcommand subcommand = Subcommand::none;
-    std::string network_path;  // eval, sweep, design: NET.kvz (design: may be empty)
+    std::string network_path;  // eval, sweep, design, match: NET.kvz (design: may be empty)
     SweepRange sweep;          // sweep: --from, --to, --step
     SweepFormat sweep_format = SweepFormat::csv;
     EvalFormat eval_format = EvalFormat::text;  // eval: --format
     DesignArguments design;                     // design: its options
+    MatchArguments match;                       // match: its options
 };
 
 struct CommandLineError {

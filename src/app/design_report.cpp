@@ -58,11 +58,6 @@ std::string_view value_unit(ElementType t) {
     return "-";
 }
 
-// A line's length in wavelengths on the line itself at fo.
-double wavelengths(const Element& e, const MatchRequest& r) {
-    return e.value * r.fo_mhz / (r.light_speed_m_per_us * e.velocity_factor);
-}
-
 std::vector<const DesignedMatch*> of_family(const Design& d, Family f) {
     std::vector<const DesignedMatch*> out;
     for (const DesignedMatch& m : d.matches)
@@ -109,18 +104,8 @@ std::string report_text(const Design& d) {
                        number(match->max_q), "bandwidth_mhz",
                        match->bandwidth_mhz ? number(*match->bandwidth_mhz) : "none"});
             int k = 0;
-            for (const Element& e : match->solution.elements) {
-                std::string row = "element " + std::to_string(++k) + " " + letter(code(e.type)) +
-                                  " " + letter(code(e.conn)) + " " + number(e.value) + " " +
-                                  std::string(value_unit(e.type));
-                if (is_lossy(e))
-                    row += " q0 " + number(e.q0) + " f0_mhz " + number(e.q0_f0_mhz) + " law " +
-                           loss_law_name(e.loss_law);
-                if (e.type == ElementType::line)
-                    row += " z_line_ohm " + number(e.x_or_zline) + " velocity_factor " +
-                           number(e.velocity_factor) + " wavelengths " + number(wavelengths(e, r));
-                out += row + '\n';
-            }
+            for (const Element& e : match->solution.elements)
+                out += design_element_row(e, ++k, r.fo_mhz, r.light_speed_m_per_us) + '\n';
         }
         const std::string note = family_note(d, f, !listed.empty());
         if (!note.empty()) out += "note " + note + '\n';
@@ -144,22 +129,8 @@ std::string report_json(const Design& d) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const DesignedMatch& match : d.matches) {
         nlohmann::ordered_json elements = nlohmann::ordered_json::array();
-        for (const Element& e : match.solution.elements) {
-            nlohmann::ordered_json element = {{"type", letter(code(e.type))},
-                                              {"connection", letter(code(e.conn))},
-                                              {"value", json_number(e.value)}};
-            if (is_lossy(e)) {
-                element["q0"] = json_number(e.q0);
-                element["f0_mhz"] = json_number(e.q0_f0_mhz);
-                element["law"] = loss_law_name(e.loss_law);
-            }
-            if (e.type == ElementType::line) {
-                element["z_line_ohm"] = json_number(e.x_or_zline);
-                element["velocity_factor"] = json_number(e.velocity_factor);
-                element["wavelengths"] = json_number(wavelengths(e, r));
-            }
-            elements.push_back(std::move(element));
-        }
+        for (const Element& e : match.solution.elements)
+            elements.push_back(design_element_json(e, r.fo_mhz, r.light_speed_m_per_us));
         nlohmann::ordered_json bandwidth = nullptr;
         if (match.bandwidth_mhz) bandwidth = json_number(*match.bandwidth_mhz);
         list.push_back({{"family", synthesis::family_name(match.solution.family)},
@@ -177,7 +148,45 @@ void remove_all(const std::vector<std::string>& paths) {
     for (const std::string& p : paths) std::remove(p.c_str());
 }
 
+// A line's length in wavelengths on the line itself at fo.
+double wavelengths(const Element& e, double fo_mhz, double light_speed_m_per_us) {
+    return e.value * fo_mhz / (light_speed_m_per_us * e.velocity_factor);
+}
+
 }  // namespace
+
+std::string design_element_row(const Element& e, int k, double fo_mhz,
+                               double light_speed_m_per_us) {
+    std::string row = "element " + std::to_string(k) + " " + letter(code(e.type)) + " " +
+                      letter(code(e.conn)) + " " + number(e.value) + " " +
+                      std::string(value_unit(e.type));
+    if (is_lossy(e))
+        row += " q0 " + number(e.q0) + " f0_mhz " + number(e.q0_f0_mhz) + " law " +
+               loss_law_name(e.loss_law);
+    if (e.type == ElementType::line)
+        row += " z_line_ohm " + number(e.x_or_zline) + " velocity_factor " +
+               number(e.velocity_factor) + " wavelengths " +
+               number(wavelengths(e, fo_mhz, light_speed_m_per_us));
+    return row;
+}
+
+nlohmann::ordered_json design_element_json(const Element& e, double fo_mhz,
+                                           double light_speed_m_per_us) {
+    nlohmann::ordered_json element = {{"type", letter(code(e.type))},
+                                      {"connection", letter(code(e.conn))},
+                                      {"value", json_number(e.value)}};
+    if (is_lossy(e)) {
+        element["q0"] = json_number(e.q0);
+        element["f0_mhz"] = json_number(e.q0_f0_mhz);
+        element["law"] = loss_law_name(e.loss_law);
+    }
+    if (e.type == ElementType::line) {
+        element["z_line_ohm"] = json_number(e.x_or_zline);
+        element["velocity_factor"] = json_number(e.velocity_factor);
+        element["wavelengths"] = json_number(wavelengths(e, fo_mhz, light_speed_m_per_us));
+    }
+    return element;
+}
 
 MatchRequest design_request(const DesignArguments& a, double light_speed_m_per_us) {
     MatchRequest r;

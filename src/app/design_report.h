@@ -2,6 +2,7 @@
 
 // `kalvero design`: every matching network of the classic families for one load, as text or
 // JSON, and each one as a network file the program loads.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <variant>
@@ -61,6 +62,14 @@ void sort_matches(std::vector<DesignedMatch>& matches);
 // As JSON, one object with those scalars, load_ohm and target_ohm as [R, X],
 // double_stub_cannot_match and solutions (family, elements, max_q, bandwidth_mhz).
 [[nodiscard]] std::string design_report(const Design& d, EvalFormat format);
+
+// One element as the list writes it: "element K TYPE CONN VALUE UNIT" with q0, f0_mhz and
+// law for a lossy part, z_line_ohm, velocity_factor and wavelengths at fo for a line; as
+// JSON, type, connection, value and those fields.
+[[nodiscard]] std::string design_element_row(const Element& e, int k, double fo_mhz,
+                                             double light_speed_m_per_us);
+[[nodiscard]] nlohmann::ordered_json design_element_json(const Element& e, double fo_mhz,
+                                                         double light_speed_m_per_us);
 
 // The network file of one solution: a fixed R + jX start of the load, the elements from the
 // load outwards, Z0 and fo.

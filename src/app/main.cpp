@@ -16,6 +16,7 @@
 #include "app/command_line.h"
 #include "app/design_report.h"
 #include "app/engine_commands.h"
+#include "app/match_report.h"
 #include "app/program_outputs.h"
 #include "common/numbers.h"
 #include "files/sweep_export.h"
@@ -253,6 +254,36 @@ int run_design(const CommandLine& cl) {
     return kExitOk;
 }
 
+// kalvero match: the network file's values for the least worst SWR over the band, printed,
+// and with --write the matched network written.
+int run_match(const CommandLine& cl) {
+    Config config;
+    read_configuration_file(config);
+    std::variant<FileNetwork, std::string> read = read_file_network(cl.network_path, config);
+    if (const auto* error = std::get_if<std::string>(&read)) {
+        complain(*error);
+        return kExitUsage;
+    }
+    const auto network = std::make_unique<FileNetwork>(std::get<FileNetwork>(std::move(read)));
+    const MatchArguments& a = cl.match;
+    const BandMatch m = match_file_network(*network, a);
+    if (!network->notice.empty()) complain(network->notice);
+    const std::string range = measured_range_notice(*network, a.from_mhz, a.to_mhz);
+    if (!range.empty()) complain(cl.network_path + ": " + range);
+    if (!a.write_path.empty()) {
+        if (const OutputResult written = write_matched_network(a.write_path, *network, m);
+            !written) {
+            complain(written.error);
+            return kExitFailure;
+        }
+    }
+    if (!print_all(match_report(*network, m, a.format))) {
+        complain("cannot write to the standard output");
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -271,6 +302,7 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     if (cl.subcommand == Subcommand::design) return run_design(cl);
+    if (cl.subcommand == Subcommand::match) return run_match(cl);
     if (cl.subcommand != Subcommand::none) return run_engine(cl);
     return cl.headless ? run_headless(cl) : run_window(cl);
 }

@@ -4,6 +4,7 @@
 #include "calculator/calculator_json.h"
 #include "chart/chart_json.h"
 #include "common/json_fields.h"
+#include "design/design_json.h"
 #include "entry/entry_json.h"
 #include "network/network_json.h"
 #include "platform/graphics/cp437.h"
@@ -24,6 +25,7 @@ json state_to_json(const State& s) {
     if (s.net.start_mode != StartMode::measured) j["start_file"] = nullptr;
     j["readouts"] = s.readouts;
     j["calculator"] = s.calc;
+    j["band_match"] = s.band_match;
     j["config"] = s.config;
     j["default_points_per_arc"] = number(s.config.default_points_per_arc);
     j["language"] = character_field_utf8(s.language);

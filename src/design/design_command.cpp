@@ -452,10 +452,7 @@ void draw_box(State& s, const DesignList& list, int top, int chosen) {
                padded(std::string(texts_of(s.language).keys), kDesignRowWidth), kWhite);
 }
 
-DesignState::Network snapshot(const State& s) {
-    return {s.net.elements,   s.net.element_count, s.net.node_gamma(0), s.net.start_set(),
-            s.net.start_mode, s.net.fo_mhz,        s.net.z0_ohm};
-}
+DesignState::Network snapshot(const State& s) { return design_snapshot(s); }
 
 // The elements in the working network, drawn as a network file's load draws them.
 void take_elements(State& s, const std::array<Element, kElementSlots>& elements, int count) {
@@ -512,6 +509,11 @@ std::optional<Solution> choose(State& s, const DesignList& list) {
 }
 
 }  // namespace
+
+DesignState::Network design_snapshot(const State& s) {
+    return {s.net.elements,   s.net.element_count, s.net.node_gamma(0), s.net.start_set(),
+            s.net.start_mode, s.net.fo_mhz,        s.net.z0_ohm};
+}
 
 std::vector<DesignRow> design_rows(const MatchRequest& r, char language) {
     return make_list(r, language).rows;

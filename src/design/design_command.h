@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design_state.h"
 #include "synthesis/matching.h"
 
 namespace kalvero {
@@ -31,7 +32,10 @@ struct DesignRow {
 // ctrl-D: the matching networks from the start at fo to the chart centre, or to the point
 // under the cursor once it has left its home, listed over the chart; Enter takes one.
 void design_command(State& s);
-// ctrl-U: the network a design replaced, while nothing has changed since.
+// The network as ctrl-U compares and brings it back.
+[[nodiscard]] DesignState::Network design_snapshot(const State& s);
+
+// ctrl-U: the network a design (ctrl-D, ctrl-B) replaced, while nothing has changed since.
 void undo_design(State& s);
 
 }  // namespace kalvero

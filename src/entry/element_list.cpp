@@ -1,5 +1,6 @@
 #include "entry/element_list.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -274,6 +275,12 @@ void toggle_autotune_exclusion(State& s) {
     for (int slot = 1; slot <= kMaxElements; ++slot)
         if (s.analysis.autotune.excluded[static_cast<std::size_t>(slot)]) ++count;
     s.analysis.autotune.excluded_count = count;
+}
+
+void show_exclusion_marks(State& s) {
+    for (int slot = 1; slot <= std::clamp(s.net.element_count, 0, kMaxElements); ++slot)
+        if (s.analysis.autotune.excluded[static_cast<std::size_t>(slot)])
+            s.painter.print_at(text_row_of(slot), kExclusionColumn, "X", kLightRed);
 }
 
 void show_element_parameters(State& s) {

@@ -22,6 +22,8 @@ void return_readouts_to_cursor(State& s);
 void edit_element(State& s);
 void select_readout_row(State& s);
 void toggle_autotune_exclusion(State& s);
+// The "X" of every element the auto-tuner and the band match leave alone, after a redraw.
+void show_exclusion_marks(State& s);
 void show_element_parameters(State& s);
 
 }  // namespace kalvero

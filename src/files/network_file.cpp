@@ -226,20 +226,24 @@ void keep_marker_position_usable(NetworkState& net) {
 
 // The records of a working state whose start follows a Touchstone file, with that start
 // as the fixed R + jX it has now: a reader of network files finds a start it knows.
-std::unique_ptr<NetworkFileValues> with_fixed_start(const State& s) {
-    auto r = std::make_unique<NetworkFileValues>(NetworkFileValues{s.net, s.start, s.calc});
-    const Complex g = r->net.node_gamma(0);
-    const rf::SeriesParallel v = rf::series_parallel(g, r->net.z0_ohm);
-    StartState& st = r->start;
-    r->net.start_mode = StartMode::immittance;
+void make_start_fixed(NetworkFileValues& v) {
+    const Complex g = v.net.node_gamma(0);
+    const rf::SeriesParallel sp = rf::series_parallel(g, v.net.z0_ohm);
+    StartState& st = v.start;
+    v.net.start_mode = StartMode::immittance;
     st.start_kind = 'I';
     st.start_unit = 'X';
-    st.start_entry_1 = v.r;
-    st.start_entry_2 = v.x;
-    st.start_shown_1 = nudge_for_display(v.r);
-    st.start_shown_2 = nudge_for_display(v.x);
+    st.start_entry_1 = sp.r;
+    st.start_entry_2 = sp.x;
+    st.start_shown_1 = nudge_for_display(sp.r);
+    st.start_shown_2 = nudge_for_display(sp.x);
     st.start_shown_mag = std::hypot(g.re, g.im);
     st.start_shown_phase = std::atan2(g.im, g.re) * kDegreesPerRadian;
+}
+
+std::unique_ptr<NetworkFileValues> with_fixed_start(const State& s) {
+    auto r = std::make_unique<NetworkFileValues>(NetworkFileValues{s.net, s.start, s.calc});
+    make_start_fixed(*r);
     return r;
 }
 
@@ -404,6 +408,27 @@ std::string network_file_text(const NetworkFileValues& values) {
         const Element& e = values.net.elements[static_cast<std::size_t>(k)];
         if (is_lossy(e)) section.lossy.push_back({0, k, e.q0, e.q0_f0_mhz, e.loss_law});
     }
+    return w.text + keyword_section_text(section);
+}
+
+std::string network_file_text(const NetworkFileValues& values, const std::string& network_path) {
+    const bool measured = values.net.start_mode == StartMode::measured;
+    auto fixed = std::make_unique<NetworkFileValues>(values);
+    if (measured) make_start_fixed(*fixed);
+    Writer w;
+    w.text += kFileSignature;
+    w.text += kLineEnd;
+    for_each_record(*fixed, w);
+    KeywordSection section;
+    if (measured) {
+        section.touchstone = touchstone_name(values.start.start_file, network_path);
+        section.port = values.start.start_port;
+    }
+    for (int k = 1; k <= kMaxElements; ++k) {
+        const Element& e = values.net.elements[static_cast<std::size_t>(k)];
+        if (is_lossy(e)) section.lossy.push_back({0, k, e.q0, e.q0_f0_mhz, e.loss_law});
+    }
+    section.kept = values.net.kept_file_lines;
     return w.text + keyword_section_text(section);
 }
 

@@ -89,4 +89,10 @@ struct NetworkFileValues {
 // fo (a Touchstone file's start is the caller's to make fixed first).
 [[nodiscard]] std::string network_file_text(const NetworkFileValues& values);
 
+// The same for a file to be written at `network_path`, as a save writes it: a start that
+// follows a Touchstone file is written as the fixed start it has now, with the Touchstone
+// file named relative to that path in the keyword section; the kept keyword lines ride along.
+[[nodiscard]] std::string network_file_text(const NetworkFileValues& values,
+                                            const std::string& network_path);
+
 }  // namespace kalvero

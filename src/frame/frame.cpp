@@ -18,6 +18,7 @@
 #include "chart/chart.h"
 #include "chart/chart_area.h"
 #include "chart/readouts.h"
+#include "design/band_command.h"
 #include "design/design_command.h"
 #include "entry/element_list.h"
 #include "entry/measured_start.h"
@@ -45,7 +46,8 @@ namespace {
 constexpr char kCtrlD = keys::ctrl('D'), kCtrlU = keys::ctrl('U'), kCtrlE = keys::ctrl('E'),
                kCtrlG = keys::ctrl('G'), kCtrlP = keys::ctrl('P'), kCtrlR = keys::ctrl('R'),
                kCtrlS = keys::ctrl('S'), kCtrlT = keys::ctrl('T'), kCtrlW = keys::ctrl('W'),
-               kCtrlK = keys::ctrl('K'), kCtrlL = keys::ctrl('L'), kCtrlQ = keys::ctrl('Q');
+               kCtrlK = keys::ctrl('K'), kCtrlL = keys::ctrl('L'), kCtrlQ = keys::ctrl('Q'),
+               kCtrlB = keys::ctrl('B');
 
 // "Please wait" and "press a key" under the help screen at start-up.
 constexpr int kStartupNoticeRow = 24, kStartupNoticeColumn = 2;
@@ -140,6 +142,7 @@ struct KeyCommand {
 
 // The main-loop keys besides the tuning letters, the frequency keys and "?".
 constexpr KeyCommand kKeyCommands[] = {
+    {kCtrlB, band_command},
     {kCtrlD, design_command},
     {kCtrlU, undo_design},
     {kCtrlE, round_to_standard_values},

@@ -76,6 +76,7 @@ constexpr KeyPageLine kKeyPageLines[] = {
     {"<ctrl-D>", "matching networks for the start", "reti di adattamento dell'imp. start"},
     {"<ctrl-U>", "back to the network a design replaced",
      "torna alla rete sostituita dal progetto"},
+    {"<ctrl-B>", "least worst SWR over a band", "SWR peggiore minimo su una banda"},
     {"<ctrl-Q>", "Q0 of the L or C at the marker *", "Q0 della L o C all'elemento *"},
     {"<ctrl-L>", "power the network loses at fo", "potenza persa dalla rete a fo"},
     {"<F12>", "picture of the screen (window only)", "immagine dello schermo (solo finestra)"},

@@ -200,19 +200,25 @@ SweepLadder prepare_sweep(std::span<const Element> elements, int count, Complex 
     return ladder;
 }
 
-void sweep_end_gamma(const SweepLadder& ladder, std::span<const double> fo_mhz,
-                     std::span<Complex> end_gamma) {
-    const std::size_t total = std::min(fo_mhz.size(), end_gamma.size());
+namespace {
+
+// Both forms: `start` gives node 0 of frequency j.
+template <typename Start>
+void end_gamma_of(const SweepLadder& ladder, std::span<const double> fo_mhz, Start start,
+                  std::size_t total, std::span<Complex> end_gamma) {
     const auto count = static_cast<std::size_t>(ladder.count);
     for (std::size_t first = 0; first < total; first += kLanes) {
         const std::size_t lanes = std::min<std::size_t>(kLanes, total - first);
         // A short last block repeats its last frequency in the lanes left over.
         const auto fo = [&](std::size_t l) { return fo_mhz[first + std::min(l, lanes - 1)]; };
+        const auto at = [&](std::size_t l) { return start(first + std::min(l, lanes - 1)); };
         Block b;
         std::array<Pair, kPairs> beta0{};  // radian per metre
         for (std::size_t p = 0; p < kPairs; ++p) {
             const Pair f = pair(fo(2 * p), fo(2 * p + 1));
-            b.gamma[p] = splat(ladder.start_gamma);
+            const Complex g0 = at(2 * p);
+            const Complex g1 = at(2 * p + 1);
+            b.gamma[p] = {pair(g0.re, g1.re), pair(g0.im, g1.im)};
             b.omega[p] = kTwoPi * f;
             b.inverse_omega[p] = 1.0 / b.omega[p];
             beta0[p] = kTwoPi / (ladder.light_speed_m_per_us / f);  // 2π / λ0
@@ -237,6 +243,22 @@ void sweep_end_gamma(const SweepLadder& ladder, std::span<const double> fo_mhz,
         for (std::size_t l = 0; l < lanes; ++l)
             end_gamma[first + l] = {b.gamma[l / 2].re[l % 2], b.gamma[l / 2].im[l % 2]};
     }
+}
+
+}  // namespace
+
+void sweep_end_gamma(const SweepLadder& ladder, std::span<const double> fo_mhz,
+                     std::span<Complex> end_gamma) {
+    const std::size_t total = std::min(fo_mhz.size(), end_gamma.size());
+    end_gamma_of(
+        ladder, fo_mhz, [&](std::size_t) { return ladder.start_gamma; }, total, end_gamma);
+}
+
+void sweep_end_gamma(const SweepLadder& ladder, std::span<const double> fo_mhz,
+                     std::span<const Complex> start_gamma, std::span<Complex> end_gamma) {
+    const std::size_t total = std::min({fo_mhz.size(), start_gamma.size(), end_gamma.size()});
+    end_gamma_of(
+        ladder, fo_mhz, [&](std::size_t j) { return start_gamma[j]; }, total, end_gamma);
 }
 
 }  // namespace kalvero::rf

@@ -69,4 +69,10 @@ struct SweepLadder {
 void sweep_end_gamma(const SweepLadder& ladder, std::span<const double> fo_mhz,
                      std::span<Complex> end_gamma);
 
+// The same with a start of its own at each frequency (a start that follows fo, a measured
+// load): start_gamma[j] at fo_mhz[j], the ladder's start_gamma unused; start_gamma must be at
+// least as long as fo_mhz.
+void sweep_end_gamma(const SweepLadder& ladder, std::span<const double> fo_mhz,
+                     std::span<const Complex> start_gamma, std::span<Complex> end_gamma);
+
 }  // namespace kalvero::rf

@@ -145,6 +145,19 @@ TEST(CommandLine, GoodArguments) {
              c.design.target_ohm = Complex{50, 0};
              c.design.loaded_q = 5.0;
          })},
+        // A band match of a network file, its points and output.
+        {{"match", "n.kvz", "--from", "200", "--to=300", "--points", "21", "--format", "json",
+          "--write", "out.kvz"},
+         with([](CommandLine& c) {
+             c.subcommand = Subcommand::match;
+             c.network_path = "n.kvz";
+             c.match = {200, 300, 21, EvalFormat::json, "out.kvz"};
+         })},
+        {{"match", "n.kvz", "--to", "2", "--from", "1"}, with([](CommandLine& c) {
+             c.subcommand = Subcommand::match;
+             c.network_path = "n.kvz";
+             c.match = {1, 2, 51, EvalFormat::text, ""};
+         })},
     };
     for (const Case& c : cases) {
         auto r = parse(c.args);
@@ -173,6 +186,11 @@ TEST(CommandLine, GoodArguments) {
         EXPECT_EQ(got.design.target_ohm, c.want.design.target_ohm) << joined;
         EXPECT_EQ(got.design.z0_ohm, c.want.design.z0_ohm) << joined;
         EXPECT_EQ(got.design.fo_mhz, c.want.design.fo_mhz) << joined;
+        EXPECT_EQ(got.match.from_mhz, c.want.match.from_mhz) << joined;
+        EXPECT_EQ(got.match.to_mhz, c.want.match.to_mhz) << joined;
+        EXPECT_EQ(got.match.points, c.want.match.points) << joined;
+        EXPECT_EQ(got.match.format, c.want.match.format) << joined;
+        EXPECT_EQ(got.match.write_path, c.want.match.write_path) << joined;
         EXPECT_EQ(got.design.loaded_q, c.want.design.loaded_q) << joined;
         EXPECT_EQ(got.design.format, c.want.design.format) << joined;
         EXPECT_EQ(got.design.write_dir, c.want.design.write_dir) << joined;
@@ -297,13 +315,13 @@ TEST(CommandLine, SweepRangePoints) {
 TEST(CommandLine, UsageListsEveryOption) {
     const std::string usage = usage_text();
     for (const char* option :
-         {"--headless", "--keys ",      "--keys-text",      "--screenshot",
-          "--text",     "--state",      "--printer",        "--help",
-          "--version",  "eval NET.kvz", "sweep NET.kvz",    "--from",
-          "--to",       "--step",       "--format csv|s1p", "--format text|json",
-          "(- stdin)",  "(- stdout)",   "design {NET.kvz",  "--load R,X",
-          "--z0",       "--fo",         "--target R,X",     "--q Q",
-          "--write DIR"})
+         {"--headless",  "--keys ",       "--keys-text",      "--screenshot",
+          "--text",      "--state",       "--printer",        "--help",
+          "--version",   "eval NET.kvz",  "sweep NET.kvz",    "--from",
+          "--to",        "--step",        "--format csv|s1p", "--format text|json",
+          "(- stdin)",   "(- stdout)",    "design {NET.kvz",  "--load R,X",
+          "--z0",        "--fo",          "--target R,X",     "--q Q",
+          "--write DIR", "match NET.kvz", "--points N",       "--write OUT.kvz"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* token : {"<Enter>", "<Esc>", "<Lt>", "<Del>", "<Ctrl-A>", "<F10>", "<F12>",
                               "<Idle:N>", "<Shot:PATH>", "<Text:PATH>", "<State:PATH>"})
