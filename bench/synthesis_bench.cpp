@@ -11,7 +11,11 @@ using namespace kalvero;
 using namespace kalvero::synthesis;
 
 void BM_DesignList(benchmark::State& state) {
-    const MatchRequest request{{60, -80}, {50, 0}, 50.0, 100.0, kDefaultLightSpeed, 5.0};
+    MatchRequest request;
+    request.load_ohm = {60, -80};
+    request.target_ohm = {50, 0};
+    request.fo_mhz = 100.0;
+    request.loaded_q = 5.0;
     for (auto _ : state) {
         const MatchResult result = design_matches(request);
         double total = 0.0;
