@@ -1,0 +1,238 @@
+// The page in a real browser: Debian's chromium, headless, driven by puppeteer-core, on the
+// built site served from 127.0.0.1. Typed as key events, the README's worked example lands at
+// the chart centre and the canvas shows exactly the headless front end's screen for the same
+// keys; a network saved with ctrl-S is still there after a reload and loads back with ctrl-R.
+//
+// node browser_test.mjs SITE_DIR KALVERO_BINARY
+// The browser is chromium on PATH, or KALVERO_CHROMIUM.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+const [site, binaryArg] = process.argv.slice(2);
+const binary = binaryArg && path.resolve(binaryArg);
+if (!site || !binaryArg) {
+  console.error('usage: node browser_test.mjs SITE_DIR KALVERO_BINARY');
+  process.exit(2);
+}
+
+// The keys of the README's worked example, as a key script (the headless front end's words).
+const START = 'E <Idle> x 50 <Enter> 14.2 <Enter> <Idle>';
+const EXAMPLE = `${START} I I 10 <Enter> X 20 <Enter> <F8> <Idle> C 280.2 <Enter> S <F8> <Idle> ` +
+  'L .2802 <Enter> P <F6> <Idle> <F6> <Idle> <Idle>';
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
+  if (!ok) failures++;
+}
+
+function findChromium() {
+  if (process.env.KALVERO_CHROMIUM) return process.env.KALVERO_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    const candidate = path.join(dir || '.', 'chromium');
+    if (fs.existsSync(candidate)) return candidate;
+  }
+  throw new Error('no chromium on PATH (or set KALVERO_CHROMIUM)');
+}
+
+// A static server of the site on a free port of 127.0.0.1.
+async function serve(siteDir) {
+  const dir = path.resolve(siteDir);
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                  '.png': 'image/png' };
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(dir, name === '/' ? 'index.html' : path.normalize(name));
+    if (!file.startsWith(dir + path.sep)) { res.writeHead(403); res.end(); return; }
+    fs.readFile(file, (err, data) => {
+      if (err) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return server;
+}
+
+// The RGB pixels of an 8-bit RGB or RGBA PNG without interlace.
+function decodePng(bytes) {
+  let at = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const data = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0) throw new Error('not an 8-bit, plain PNG');
+      channels = { 2: 3, 6: 4 }[data[9]];
+      if (!channels) throw new Error('not an RGB PNG');
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * channels);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? out[y * stride + i - channels] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y > 0 ? out[(y - 1) * stride + i - channels] : 0;
+      let v = line[i];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * stride + i] = v & 255;
+    }
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let p = 0; p < width * height; p++) out.copy(rgb, p * 3, p * channels, p * channels + 3);
+  return { width, height, rgb };
+}
+
+// The headless front end's screen after `script`, run in an empty directory.
+function headlessScreen(script) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalvero-headless-'));
+  try {
+    execFileSync(binary, ['--headless', '--keys-text', script, '--screenshot', 'screen.png'],
+                 { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'] });
+    return decodePng(fs.readFileSync(path.join(dir, 'screen.png')));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+async function canvasRgb(page) {
+  const b64 = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+    return btoa(s);
+  });
+  return Buffer.from(b64, 'base64');
+}
+
+const KEY_NAMES = { Enter: 'Enter', Esc: 'Escape', Tab: 'Tab', Backspace: 'Backspace',
+                    Space: ' ', Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft',
+                    Right: 'ArrowRight' };
+
+// Types a key script as the browser's key events, one token after another, each once the
+// program has done with the one before (as the headless front end takes one key a poll).
+async function typeKeys(page, script) {
+  for (const token of script.split(/\s+/).filter(Boolean)) {
+    await page.evaluate(() => window.kalvero.idle());
+    let m;
+    if (token === '<Idle>') continue;
+    if ((m = /^<F(\d+)>$/.exec(token))) {
+      await page.keyboard.press(`F${m[1]}`);
+    } else if ((m = /^<Ctrl-([A-Z])>$/.exec(token))) {
+      await page.keyboard.down('Control');
+      await page.keyboard.press(`Key${m[1]}`);
+      await page.keyboard.up('Control');
+    } else if ((m = /^<(\w+)>$/.exec(token))) {
+      if (!KEY_NAMES[m[1]]) throw new Error(`no browser key for ${token}`);
+      await page.keyboard.press(KEY_NAMES[m[1]]);
+    } else {
+      for (const ch of token) await page.keyboard.press(ch);
+    }
+  }
+  await page.evaluate(() => window.kalvero.idle());
+}
+
+async function open(page, url) {
+  const started = Date.now();
+  await page.goto(url);
+  await page.evaluate(() => window.kalvero.ready);
+  const ms = Date.now() - started;
+  console.log(`page loaded and drew its first screen in ${ms} ms`);
+  await page.focus('#canvas');
+}
+
+// KALVERO_BROWSER_SHOTS=DIR keeps a picture of the page at each step, to look at.
+async function shot(page, name) {
+  const dir = process.env.KALVERO_BROWSER_SHOTS;
+  if (dir) await page.screenshot({ path: path.join(dir, `${name}.png`) });
+}
+
+function endGamma(state) {
+  return Math.hypot(state.end_gamma[0], state.end_gamma[1]);
+}
+
+const server = await serve(site);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kalvero-chromium-'));
+const browser = await puppeteer.launch({
+  executablePath: findChromium(),
+  headless: true,
+  userDataDir: profile,
+  args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync',
+         ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
+});
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1000, height: 800 });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+
+  // The worked example, typed.
+  await open(page, url);
+  await typeKeys(page, EXAMPLE);
+  await shot(page, 'worked-example');
+  const state = await page.evaluate(() => window.kalvero.state());
+  check(state.element_count === 2 && endGamma(state) < 0.001,
+        `the network end is at the chart centre (|Gamma| = ${endGamma(state).toExponential(3)})`);
+  const want = headlessScreen(EXAMPLE);
+  const got = await canvasRgb(page);
+  let differing = 0, first = -1;
+  for (let p = 0; p < want.width * want.height; p++) {
+    if (got[p * 3] !== want.rgb[p * 3] || got[p * 3 + 1] !== want.rgb[p * 3 + 1] ||
+        got[p * 3 + 2] !== want.rgb[p * 3 + 2]) {
+      if (first < 0) first = p;
+      differing++;
+    }
+  }
+  check(got.length === want.rgb.length && differing === 0,
+        `the canvas equals the headless screen (${differing} pixels differ` +
+        (first >= 0 ? `, the first at x ${first % want.width}, y ${Math.floor(first / want.width)}` : '') + ')');
+
+  // Saved, the page reloaded, loaded back.
+  await typeKeys(page, '<Ctrl-S> 1 <Enter> <Idle>');
+  await page.evaluate(() => window.kalvero.stored());
+  await page.reload();
+  await page.evaluate(() => window.kalvero.ready);
+  await page.focus('#canvas');
+  const saved = await page.evaluate(() => {
+    try { return FS.stat('1.kvz').size; } catch (e) { return -1; }
+  });
+  check(saved > 0, `1.kvz is in the storage after the reload (${saved} bytes)`);
+  await typeKeys(page, `${START} <Ctrl-R> 1 <Enter> <Idle> <F6> <Idle> <F6> <Idle> <Idle>`);
+  await shot(page, 'loaded-back');
+  const loaded = await page.evaluate(() => window.kalvero.state());
+  check(loaded.element_count === 2 &&
+        JSON.stringify(loaded.elements) === JSON.stringify(state.elements) &&
+        endGamma(loaded) < 0.001,
+        `ctrl-R loads the saved network back (elements ${loaded.element_count}, ` +
+        `|Gamma| = ${endGamma(loaded).toExponential(3)})`);
+  check(errors.length === 0, `no errors in the page${errors.length ? ': ' + errors.join('; ') : ''}`);
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+process.exit(failures ? 1 : 0);
