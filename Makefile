@@ -10,7 +10,7 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-
             emscripten node-acorn chromium
 
 .PHONY: run test build bench deps screenshots clean install package sanitize fuzz soak web web-run \
-        web-test-deps
+        web-test-deps web-idle
 
 deps:
 	@bash tools/install-deps.sh $(PACKAGES)
@@ -44,6 +44,10 @@ web: build
 web-run: web
 	@echo "KALVERO in the browser: http://127.0.0.1:$(WEB_PORT)/"
 	/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
+
+# The page's CPU use at the program's main loop in headless chromium (bench/web_idle.mjs).
+web-idle: web web-test-deps
+	node bench/web_idle.mjs $(WEB_BUILD)/site 10
 
 # puppeteer-core for the browser test, as its lock file pins it (it drives Debian's
 # chromium and never downloads a browser of its own).

@@ -7,11 +7,10 @@
 // The browser is chromium on PATH, or KALVERO_CHROMIUM.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import { launch, open, serve, typeKeys } from './page_harness.mjs';
 
 const [site, binaryArg] = process.argv.slice(2);
 const binary = binaryArg && path.resolve(binaryArg);
@@ -29,34 +28,6 @@ let failures = 0;
 function check(ok, what) {
   console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
   if (!ok) failures++;
-}
-
-function findChromium() {
-  if (process.env.KALVERO_CHROMIUM) return process.env.KALVERO_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const candidate = path.join(dir || '.', 'chromium');
-    if (fs.existsSync(candidate)) return candidate;
-  }
-  throw new Error('no chromium on PATH (or set KALVERO_CHROMIUM)');
-}
-
-// A static server of the site on a free port of 127.0.0.1.
-async function serve(siteDir) {
-  const dir = path.resolve(siteDir);
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                  '.png': 'image/png' };
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(dir, name === '/' ? 'index.html' : path.normalize(name));
-    if (!file.startsWith(dir + path.sep)) { res.writeHead(403); res.end(); return; }
-    fs.readFile(file, (err, data) => {
-      if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      res.end(data);
-    });
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return server;
 }
 
 // The RGB pixels of an 8-bit RGB or RGBA PNG without interlace.
@@ -127,42 +98,6 @@ async function canvasRgb(page) {
   return Buffer.from(b64, 'base64');
 }
 
-const KEY_NAMES = { Enter: 'Enter', Esc: 'Escape', Tab: 'Tab', Backspace: 'Backspace',
-                    Space: ' ', Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft',
-                    Right: 'ArrowRight' };
-
-// Types a key script as the browser's key events, one token after another, each once the
-// program has done with the one before (as the headless front end takes one key a poll).
-async function typeKeys(page, script) {
-  for (const token of script.split(/\s+/).filter(Boolean)) {
-    await page.evaluate(() => window.kalvero.idle());
-    let m;
-    if (token === '<Idle>') continue;
-    if ((m = /^<F(\d+)>$/.exec(token))) {
-      await page.keyboard.press(`F${m[1]}`);
-    } else if ((m = /^<Ctrl-([A-Z])>$/.exec(token))) {
-      await page.keyboard.down('Control');
-      await page.keyboard.press(`Key${m[1]}`);
-      await page.keyboard.up('Control');
-    } else if ((m = /^<(\w+)>$/.exec(token))) {
-      if (!KEY_NAMES[m[1]]) throw new Error(`no browser key for ${token}`);
-      await page.keyboard.press(KEY_NAMES[m[1]]);
-    } else {
-      for (const ch of token) await page.keyboard.press(ch);
-    }
-  }
-  await page.evaluate(() => window.kalvero.idle());
-}
-
-async function open(page, url) {
-  const started = Date.now();
-  await page.goto(url);
-  await page.evaluate(() => window.kalvero.ready);
-  const ms = Date.now() - started;
-  console.log(`page loaded and drew its first screen in ${ms} ms`);
-  await page.focus('#canvas');
-}
-
 // KALVERO_BROWSER_SHOTS=DIR keeps a picture of the page at each step, to look at.
 async function shot(page, name) {
   const dir = process.env.KALVERO_BROWSER_SHOTS;
@@ -175,15 +110,7 @@ function endGamma(state) {
 
 const server = await serve(site);
 const url = `http://127.0.0.1:${server.address().port}/`;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kalvero-chromium-'));
-const browser = await puppeteer.launch({
-  executablePath: findChromium(),
-  headless: true,
-  userDataDir: profile,
-  args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync',
-         ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
-});
+const { browser, close } = await launch();
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 800 });
@@ -229,10 +156,40 @@ try {
         endGamma(loaded) < 0.001,
         `ctrl-R loads the saved network back (elements ${loaded.element_count}, ` +
         `|Gamma| = ${endGamma(loaded).toExponential(3)})`);
+  // A Touchstone file chosen from the disk, taken with alt-T; F12's picture downloaded.
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kalvero-files-'));
+  try {
+    fs.writeFileSync(path.join(work, 'load.s1p'), '# MHz S RI R 50\n14.0 0.2 0.1\n14.4 0.2 0.1\n');
+    const downloads = path.join(work, 'downloads');
+    fs.mkdirSync(downloads);
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const input = await page.$('#choose');
+    await input.uploadFile(path.join(work, 'load.s1p'));
+    await page.waitForFunction(() => FS.readdir('.').includes('load.s1p'));
+    await page.focus('#canvas');
+    await typeKeys(page, '<Alt-T> load.s1p <Enter> <Idle>');
+    const measured = await page.evaluate(() => window.kalvero.state());
+    const start = measured.nodes[0];
+    check(measured.start_file === 'load.s1p' && Math.abs(start.gamma_re - 0.2) < 1e-9 &&
+          Math.abs(start.gamma_im - 0.1) < 1e-9,
+          `alt-T takes the start from the chosen file (start_file ${measured.start_file}, ` +
+          `Gamma ${start.gamma_re} ${start.gamma_im})`);
+    // The picture is the screen at the press; the message that names it comes after.
+    const screen = await canvasRgb(page);
+    await typeKeys(page, '<F12> <Idle>');
+    const picture = path.join(downloads, 'kalvero-001.png');
+    for (let i = 0; i < 100 && !fs.existsSync(picture); i++) await new Promise((r) => setTimeout(r, 50));
+    const png = fs.existsSync(picture) ? decodePng(fs.readFileSync(picture)) : null;
+    check(png !== null && png.width === 640 && png.height === 350 && png.rgb.equals(screen),
+          `F12 downloads kalvero-001.png, the screen as the canvas shows it (${fs.readdirSync(downloads).join(' ')})`);
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+
   check(errors.length === 0, `no errors in the page${errors.length ? ': ' + errors.join('; ') : ''}`);
 } finally {
-  await browser.close();
+  await close();
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
 }
 process.exit(failures ? 1 : 0);
