@@ -49,12 +49,6 @@ const server = await serve(site);
 const { browser, close } = await launch();
 try {
   const pid = browser.process().pid;
-  const blank = await browser.newPage();
-  await blank.goto('about:blank');
-  await new Promise((r) => setTimeout(r, 1000));
-  const empty = await measure(blank, pid);
-  await blank.close();
-
   const page = await browser.newPage();
   await open(page, `http://127.0.0.1:${server.address().port}/`);
   await typeKeys(page, 'E <Idle> x 50 <Enter> 14.2 <Enter> <Idle> I I 10 <Enter> X 20 <Enter> ' +
@@ -62,6 +56,13 @@ try {
                        '<F6> <Idle> <Idle>');
   await new Promise((r) => setTimeout(r, 1000));
   const idle = await measure(page, pid);
+  await page.close();
+  const blank = await browser.newPage();
+  await blank.goto('about:blank');
+  await new Promise((r) => setTimeout(r, 2000));
+  const empty = await measure(blank, pid);
+  await blank.close();
+
   const f = (x) => x.toFixed(2);
   console.log(`over ${seconds} s, in % of one core:`);
   console.log(`  empty page:               browser processes ${f(empty.processes)}, page tasks ${f(empty.tasks)}`);

@@ -39,7 +39,11 @@ target_link_options(kalvero PRIVATE
   --embed-file ${KALVERO_HOST_BUILD}/data/kvz.pic@/usr/lib/kalvero/data/kvz.pic)
 set_property(TARGET kalvero APPEND PROPERTY LINK_DEPENDS ${KALVERO_WEB_DIR}/web_pre.js)
 # The page and its script beside the module.
-add_custom_command(TARGET kalvero POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${KALVERO_WEB_DIR}/index.html ${KALVERO_WEB_DIR}/web_page.js
-          ${KALVERO_SITE_DIR}/
-  VERBATIM)
+set(KALVERO_PAGE_FILES "")
+foreach(name index.html web_page.js)
+  add_custom_command(OUTPUT ${KALVERO_SITE_DIR}/${name}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${KALVERO_WEB_DIR}/${name} ${KALVERO_SITE_DIR}/${name}
+                     DEPENDS ${KALVERO_WEB_DIR}/${name} VERBATIM)
+  list(APPEND KALVERO_PAGE_FILES ${KALVERO_SITE_DIR}/${name})
+endforeach()
+add_custom_target(kalvero_page ALL DEPENDS ${KALVERO_PAGE_FILES})

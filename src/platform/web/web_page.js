@@ -22,6 +22,7 @@
   };
 
   var audio = null;
+  var beeping = 0;
   var readyResolve;
   var ready = new Promise(function (resolve) { readyResolve = resolve; });
   var presented = 0;
@@ -102,21 +103,34 @@
       context.putImageData(image, 0, 0);
       if (++presented === 1) readyResolve();
     },
+    // 150 ms of 800 Hz, as the window sounds it. The audio context is suspended between
+    // beeps: a running one costs the browser CPU all the time, even in silence.
     beep: function () {
       try {
         if (!audio) audio = new AudioContext();
-        var t = audio.currentTime;
-        var osc = audio.createOscillator(), gain = audio.createGain();
-        osc.type = 'square';
-        osc.frequency.value = 800;
-        gain.gain.setValueAtTime(0, t);
-        gain.gain.linearRampToValueAtTime(0.2, t + 0.002);
-        gain.gain.setValueAtTime(0.2, t + 0.148);
-        gain.gain.linearRampToValueAtTime(0, t + 0.15);
-        osc.connect(gain).connect(audio.destination);
-        osc.start(t);
-        osc.stop(t + 0.15);
+        var play = function () {
+          var t = audio.currentTime;
+          var osc = audio.createOscillator(), gain = audio.createGain();
+          osc.type = 'square';
+          osc.frequency.value = 800;
+          gain.gain.setValueAtTime(0, t);
+          gain.gain.linearRampToValueAtTime(0.2, t + 0.002);
+          gain.gain.setValueAtTime(0.2, t + 0.148);
+          gain.gain.linearRampToValueAtTime(0, t + 0.15);
+          osc.connect(gain).connect(audio.destination);
+          beeping++;
+          osc.onended = function () {
+            if (--beeping === 0) audio.suspend();
+          };
+          osc.start(t);
+          osc.stop(t + 0.15);
+        };
+        audio.resume().then(play, function () { /* not allowed yet: no sound */ });
       } catch (e) { /* no sound in this browser */ }
+    },
+    ended: function () {
+      sync();
+      say('KALVERO has ended. Reload the page to start it again.');
     },
     nextTurn: function (done) {
       turnWaiters.push(done);

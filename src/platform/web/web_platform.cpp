@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@ EM_JS(void, kalvero_page_present, (const std::uint8_t* rgba, int width, int heig
 });
 EM_JS(void, kalvero_page_beep, (), { Module.kalveroPage.beep(); });
 EM_JS(void, kalvero_page_files_changed, (), { Module.kalveroPage.filesChanged(); });
+EM_JS(void, kalvero_page_ended, (), { Module.kalveroPage.ended(); });
 EM_JS(void, kalvero_page_wake, (), {
     if (Module.kalveroWake) Module.kalveroWake();
 });
@@ -62,10 +64,13 @@ namespace {
 constexpr double kTurnIntervalMs = 12;
 constexpr double kMinFrameMs = 16;
 // After this many empty polls in a row, with no work between them, an empty poll rests
-// until a key comes, for at most kIdleRestMs (the input-field cursor blinks in 250 ms
-// phases).
+// until a key comes, for at most kIdleRestMs when the program reads the clock (the input
+// field's cursor blinks in 250 ms phases).
 constexpr int kEmptyPollsBeforeRest = 20;
 constexpr int kIdleRestMs = 50;
+// A program that does not look at the clock waits for nothing but keys, which end the rest at
+// once; the page still looks at the files now and then.
+constexpr int kKeyRestMs = 1000;
 // The page looks at the current directory (new pictures, exports and saves) at most this often.
 constexpr double kFilesIntervalMs = 250;
 // The keyboard buffer holds this many repeats, as the window's does.
@@ -92,6 +97,8 @@ class WebPlatform final : public Platform {
         emscripten_set_keyup_callback("#canvas", nullptr, true, nullptr);
         emscripten_set_blur_callback("#canvas", nullptr, true, nullptr);
         the_platform = nullptr;
+        present();
+        kalvero_page_ended();
     }
 
     Screen& screen() override { return screen_; }
@@ -112,6 +119,7 @@ class WebPlatform final : public Platform {
         return browser_key_name(name);
     }
     std::int64_t now_ms() const override {
+        clock_read_ = true;
         return static_cast<std::int64_t>(emscripten_get_now() - start_ms_);
     }
     void printer_write(std::span<const std::uint8_t> bytes) override {
@@ -122,11 +130,12 @@ class WebPlatform final : public Platform {
     // window.kalvero.keys(text): the key script's items join the queue; "" or the error.
     std::string type_script(std::string text);
     std::string state_json() const { return hooks_.state_json ? hooks_.state_json() : "{}"; }
-    // True while the program rests at an empty poll with nothing typed waiting for it: it
-    // has done with every key it was given, and waits for the next.
+    // True while the program rests at an empty poll with nothing typed waiting for it and the
+    // canvas showing the screen: it has done with every key it was given, and waits.
     [[nodiscard]] bool idle() const {
         return resting_ && keys_.empty() && function_keys_.empty() && picture_presses_ == 0 &&
-               script_.empty() && script_idle_left_ == 0;
+               script_.empty() && script_idle_left_ == 0 &&
+               screen_.change_count() == shown_changes_;
     }
 
   protected:
@@ -176,6 +185,9 @@ class WebPlatform final : public Platform {
     double last_files_ms_ = 0;
     int empty_polls_ = 0;
     bool resting_ = false;
+    // The program read the clock since the last rest (a blinking cursor does, the main loop
+    // does not): it then rests in short steps, else until a key comes.
+    mutable bool clock_read_ = false;
     double last_return_ms_ = -1;
 
     std::deque<std::string> keys_;
@@ -264,10 +276,15 @@ std::string WebPlatform::poll_key() {
         key = std::move(keys_.front());
         keys_.pop_front();
         empty_polls_ = 0;
-    } else if (worked || screen_.change_count() != shown_changes_) {
+    } else if (worked) {
         empty_polls_ = 0;
     } else if (++empty_polls_ >= kEmptyPollsBeforeRest) {
-        int ms = kIdleRestMs;
+        int ms = clock_read_ ? kIdleRestMs : kKeyRestMs;
+        if (screen_.change_count() != shown_changes_) {
+            // The last change waits for its frame only as long as the frame rate asks.
+            const double due = last_present_ms_ + kMinFrameMs - emscripten_get_now();
+            ms = std::clamp(static_cast<int>(std::ceil(due)), 1, ms);
+        }
         if (own_repeat_) {
             if (const std::int64_t r = repeater_.ms_until_next(now_ms()); r >= 0)
                 ms = static_cast<int>(std::min<std::int64_t>(ms, r));
@@ -306,13 +323,14 @@ void WebPlatform::service() {
 }
 
 void WebPlatform::rest(int ms) {
-    kalvero_page_rest(ms);
-    const double t = emscripten_get_now();
-    last_turn_ms_ = t;
-    if (t - last_files_ms_ >= kFilesIntervalMs) {
-        last_files_ms_ = t;
+    // What the program wrote goes to the storage (and out as downloads) before a long rest.
+    if (ms >= kKeyRestMs || emscripten_get_now() - last_files_ms_ >= kFilesIntervalMs) {
+        last_files_ms_ = emscripten_get_now();
         kalvero_page_files_changed();
     }
+    clock_read_ = false;
+    kalvero_page_rest(ms);
+    last_turn_ms_ = emscripten_get_now();
 }
 
 void WebPlatform::present() {
@@ -337,11 +355,9 @@ void WebPlatform::do_wait_seconds(int seconds) {
     if (seconds <= 0) return;
     const std::int64_t end_ms = now_ms() + static_cast<std::int64_t>(seconds) * 1000;
     for (std::int64_t left = end_ms - now_ms(); left > 0; left = end_ms - now_ms()) {
-        // A key pressed meanwhile waits in the queue; the rest goes on after it.
-        const int ms = static_cast<int>(std::min<std::int64_t>(left, kIdleRestMs));
-        const double before = emscripten_get_now();
-        rest(ms);
-        if (emscripten_get_now() - before < ms) rest(ms);  // woken early by a key
+        // A key pressed meanwhile wakes the rest early and waits in the queue; the wait goes
+        // on after it.
+        rest(static_cast<int>(std::min<std::int64_t>(left, kIdleRestMs)));
         service();
     }
 }
