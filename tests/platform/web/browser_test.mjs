@@ -1,7 +1,9 @@
 // The page in a real browser: Debian's chromium, headless, driven by puppeteer-core, on the
 // built site served from 127.0.0.1. Typed as key events, the README's worked example lands at
 // the chart centre and the canvas shows exactly the headless front end's screen for the same
-// keys; a network saved with ctrl-S is still there after a reload and loads back with ctrl-R.
+// keys; a network saved with ctrl-S is still there after a reload and loads back with ctrl-R;
+// a Touchstone file chosen from the disk is taken with alt-T, and F12's picture and a printout
+// come as downloads equal to the screen and to the headless front end's printer bytes.
 //
 // node browser_test.mjs SITE_DIR KALVERO_BINARY
 // The browser is chromium on PATH, or KALVERO_CHROMIUM.
@@ -82,6 +84,18 @@ function headlessScreen(script) {
     execFileSync(binary, ['--headless', '--keys-text', script, '--screenshot', 'screen.png'],
                  { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'] });
     return decodePng(fs.readFileSync(path.join(dir, 'screen.png')));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The printer's bytes of the headless front end after `script`.
+function headlessPrintout(script) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalvero-headless-'));
+  try {
+    execFileSync(binary, ['--headless', '--keys-text', script, '--printer', 'out.prn'],
+                 { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'] });
+    return fs.readFileSync(path.join(dir, 'out.prn'));
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -183,6 +197,20 @@ try {
     const png = fs.existsSync(picture) ? decodePng(fs.readFileSync(picture)) : null;
     check(png !== null && png.width === 640 && png.height === 350 && png.rgb.equals(screen),
           `F12 downloads kalvero-001.png, the screen as the canvas shows it (${fs.readdirSync(downloads).join(' ')})`);
+
+    // A printout of a new network downloaded: the printer's bytes as the headless front end
+    // prints them for the same keys.
+    const PRINT = `${START} W <Idle> E <Idle>`;
+    await page.reload();
+    await page.evaluate(() => window.kalvero.ready);
+    await page.focus('#canvas');
+    await typeKeys(page, PRINT);
+    const printout = path.join(downloads, 'kalvero-001.prn');
+    for (let i = 0; i < 100 && !fs.existsSync(printout); i++) await new Promise((r) => setTimeout(r, 50));
+    const printed = fs.existsSync(printout) ? fs.readFileSync(printout) : Buffer.alloc(0);
+    const wanted = headlessPrintout(PRINT);
+    check(printed.length > 0 && printed.equals(wanted),
+          `W E downloads the printout kalvero-001.prn (${printed.length} bytes, headless ${wanted.length})`);
   } finally {
     fs.rmSync(work, { recursive: true, force: true });
   }
