@@ -7,7 +7,9 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-
             nlohmann-json3-dev libcli11-dev libgtest-dev libbenchmark-dev xvfb xdotool python3 \
             python3-numpy python3-scikit-rf clang-format clang libclang-rt-14-dev \
             dpkg-dev fakeroot file lintian man-db \
-            emscripten node-acorn chromium
+            emscripten node-acorn nodejs chromium
+# npm comes with some Node.js packages (NodeSource's) and conflicts with Debian's npm there.
+PACKAGES += $(if $(shell command -v npm 2>/dev/null),,npm)
 
 .PHONY: run test build bench deps screenshots clean install package sanitize fuzz soak web web-run \
         web-test-deps web-idle
