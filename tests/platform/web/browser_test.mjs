@@ -2,7 +2,8 @@
 // built site served from 127.0.0.1. Typed as key events, the README's worked example lands at
 // the chart centre and the canvas shows exactly the headless front end's screen for the same
 // keys; a network saved with ctrl-S is still there after a reload and loads back with ctrl-R;
-// a Touchstone file chosen from the disk is taken with alt-T, and F12's picture and a printout
+// a Touchstone file chosen from the disk is taken with alt-T, a dropped network file loads,
+// and F12's picture and a printout
 // come as downloads equal to the screen and to the headless front end's printer bytes.
 //
 // node browser_test.mjs SITE_DIR KALVERO_BINARY
@@ -189,6 +190,21 @@ try {
           Math.abs(start.gamma_im - 0.1) < 1e-9,
           `alt-T takes the start from the chosen file (start_file ${measured.start_file}, ` +
           `Gamma ${start.gamma_re} ${start.gamma_im})`);
+    // A network file dropped on the page (the one saved above, under another number), loaded
+    // by its number.
+    const network = await page.evaluate(() => Array.from(FS.readFile('1.kvz')));
+    await page.evaluate((bytes) => {
+      const data = new DataTransfer();
+      data.items.add(new File([new Uint8Array(bytes)], '5.kvz'));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true }));
+    }, network);
+    await page.waitForFunction(() => FS.readdir('.').includes('5.kvz'));
+    await page.focus('#canvas');
+    await typeKeys(page, '<Ctrl-R> 5 <Enter> <Idle> <F6> <Idle> <F6> <Idle> <Idle>');
+    const dropped = await page.evaluate(() => window.kalvero.state());
+    check(JSON.stringify(dropped.elements) === JSON.stringify(state.elements) && endGamma(dropped) < 0.001,
+          `a network file dropped on the page loads with ctrl-R (|Gamma| = ${endGamma(dropped).toExponential(3)})`);
+
     // The picture is the screen at the press; the message that names it comes after.
     const screen = await canvasRgb(page);
     await typeKeys(page, '<F12> <Idle>');
