@@ -3,8 +3,8 @@
 // the chart centre and the canvas shows exactly the headless front end's screen for the same
 // keys; a network saved with ctrl-S is still there after a reload and loads back with ctrl-R;
 // a Touchstone file chosen from the disk is taken with alt-T, a dropped network file loads,
-// and F12's picture and a printout
-// come as downloads equal to the screen and to the headless front end's printer bytes.
+// and F12's picture and a printout come as downloads equal to the screen and to the headless
+// front end's printer bytes.
 //
 // node browser_test.mjs SITE_DIR KALVERO_BINARY
 // The browser is chromium on PATH, or KALVERO_CHROMIUM.
