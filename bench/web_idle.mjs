@@ -1,7 +1,7 @@
 // The page's CPU use while the program waits at its main loop, in headless chromium: the
 // CPU time of the browser's processes over SECONDS (default 10) with the worked example on the
-// screen, beside the same browser on an empty page, and the page's own task time as the
-// browser counts it (Performance.getMetrics). `make web-idle` runs it on the built site.
+// screen, then at a prompt whose cursor blinks, beside the same browser on an empty page, and
+// the page's own task time as the browser counts it (Performance.getMetrics). `make web-idle` runs it on the built site.
 //
 // node bench/web_idle.mjs SITE_DIR [SECONDS]
 import fs from 'node:fs';
@@ -56,6 +56,9 @@ try {
                        '<F6> <Idle> <Idle>');
   await new Promise((r) => setTimeout(r, 1000));
   const idle = await measure(page, pid);
+  await typeKeys(page, 'I I');  // the start's R prompt, its cursor blinking
+  await new Promise((r) => setTimeout(r, 1000));
+  const prompt = await measure(page, pid);
   await page.close();
   const blank = await browser.newPage();
   await blank.goto('about:blank');
@@ -67,6 +70,7 @@ try {
   console.log(`over ${seconds} s, in % of one core:`);
   console.log(`  empty page:               browser processes ${f(empty.processes)}, page tasks ${f(empty.tasks)}`);
   console.log(`  KALVERO at its main loop: browser processes ${f(idle.processes)}, page tasks ${f(idle.tasks)}`);
+  console.log(`  KALVERO at a prompt:      browser processes ${f(prompt.processes)}, page tasks ${f(prompt.tasks)}`);
 } finally {
   await close();
   server.close();
