@@ -12,7 +12,7 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-
 PACKAGES += $(if $(shell command -v npm 2>/dev/null),,npm)
 
 .PHONY: run test build bench deps screenshots clean install package sanitize fuzz soak web web-run \
-        web-test-deps web-idle
+        web-test-deps web-idle web-screenshots
 
 deps:
 	@bash tools/install-deps.sh $(PACKAGES)
@@ -46,6 +46,13 @@ web: build
 web-run: web
 	@echo "KALVERO in the browser: http://127.0.0.1:$(WEB_PORT)/"
 	/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
+
+# The README's picture of the worked example in the browser, from the browser test's pages.
+web-screenshots: web web-test-deps
+	mkdir -p $(WEB_BUILD)/shots
+	KALVERO_BROWSER_SHOTS=$(CURDIR)/$(WEB_BUILD)/shots node tests/platform/web/browser_test.mjs \
+	  $(WEB_BUILD)/site $(BUILD)/kalvero
+	cp $(WEB_BUILD)/shots/worked-example.png docs/browser-l-network.png
 
 # The page's CPU use at the program's main loop in headless chromium (bench/web_idle.mjs).
 web-idle: web web-test-deps
