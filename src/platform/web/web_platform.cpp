@@ -78,6 +78,7 @@ constexpr std::size_t kKeyBufferRepeats = 15;
 
 class WebPlatform;
 WebPlatform* the_platform = nullptr;
+bool program_ended = false;
 
 class WebPlatform final : public Platform {
   public:
@@ -97,6 +98,7 @@ class WebPlatform final : public Platform {
         emscripten_set_keyup_callback("#canvas", nullptr, true, nullptr);
         emscripten_set_blur_callback("#canvas", nullptr, true, nullptr);
         the_platform = nullptr;
+        program_ended = true;
         present();
         kalvero_page_ended();
     }
@@ -412,9 +414,10 @@ EMSCRIPTEN_KEEPALIVE const char* kalvero_state_json() {
     using namespace kalvero;
     return page_text(the_platform ? the_platform->state_json() : std::string("null"));
 }
+// 1 also once the program has ended: it waits for nothing any more.
 EMSCRIPTEN_KEEPALIVE int kalvero_idle() {
     using namespace kalvero;
-    return the_platform && the_platform->idle() ? 1 : 0;
+    return program_ended || (the_platform && the_platform->idle()) ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE const char* kalvero_type_keys(const char* script) {
     using namespace kalvero;

@@ -231,6 +231,13 @@ try {
     fs.rmSync(work, { recursive: true, force: true });
   }
 
+  // "q" "y" ends the program; the page says so and keeps the files.
+  await typeKeys(page, 'q y');
+  const end = await page.evaluate(() => [document.getElementById('notice').textContent,
+                                         window.kalvero.state(), FS.readdir('.')]);
+  check(/has ended/.test(end[0]) && end[1] === null && end[2].includes('1.kvz'),
+        `after q y the page says "${end[0]}"`);
+
   check(errors.length === 0, `no errors in the page${errors.length ? ': ' + errors.join('; ') : ''}`);
 } finally {
   await close();
