@@ -3,9 +3,9 @@
 # chart picture come from the native build in KALVERO_HOST_BUILD, whose tools made them.
 set(KALVERO_HOST_BUILD "" CACHE PATH "native build directory holding generated/ and data/")
 if(NOT EXISTS ${KALVERO_HOST_BUILD}/generated/font_glyphs.cpp OR
-   NOT EXISTS ${KALVERO_HOST_BUILD}/data/kvz.pic)
-  message(FATAL_ERROR "KALVERO_HOST_BUILD (${KALVERO_HOST_BUILD}) holds no generated font "
-                      "and chart picture: build the native program first")
+   NOT EXISTS ${KALVERO_HOST_BUILD}/data/kvz.pic OR NOT EXISTS ${KALVERO_HOST_BUILD}/data/kalvero.png)
+  message(FATAL_ERROR "KALVERO_HOST_BUILD (${KALVERO_HOST_BUILD}) holds no generated font, "
+                      "chart picture and icon: build the native program first")
 endif()
 
 # Header-only libraries from the system, each seen through a folder of its own, so that the
@@ -46,4 +46,10 @@ foreach(name index.html web_page.js)
                      DEPENDS ${KALVERO_WEB_DIR}/${name} VERBATIM)
   list(APPEND KALVERO_PAGE_FILES ${KALVERO_SITE_DIR}/${name})
 endforeach()
+# The program's icon, drawn by the native build, as the page's.
+add_custom_command(OUTPUT ${KALVERO_SITE_DIR}/kalvero.png
+                   COMMAND ${CMAKE_COMMAND} -E copy ${KALVERO_HOST_BUILD}/data/kalvero.png
+                           ${KALVERO_SITE_DIR}/kalvero.png
+                   DEPENDS ${KALVERO_HOST_BUILD}/data/kalvero.png VERBATIM)
+list(APPEND KALVERO_PAGE_FILES ${KALVERO_SITE_DIR}/kalvero.png)
 add_custom_target(kalvero_page ALL DEPENDS ${KALVERO_PAGE_FILES})
