@@ -46,6 +46,8 @@ export async function launch() {
     userDataDir: profile,
     args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           // A container's /dev/shm can be too small for the renderer's shared memory.
+           '--disable-dev-shm-usage',
            ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
   });
   const close = async () => {
