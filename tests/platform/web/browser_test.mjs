@@ -3,8 +3,8 @@
 // the chart centre and the canvas shows exactly the headless front end's screen for the same
 // keys; a network saved with ctrl-S is still there after a reload and loads back with ctrl-R;
 // a Touchstone file chosen from the disk is taken with alt-T, a dropped network file loads,
-// and F12's picture and a printout come as downloads equal to the screen and to the headless
-// front end's printer bytes.
+// and F12's picture, a printout and alt-W's sweep export come as downloads equal to the
+// screen and to what the headless front end prints and writes for the same keys.
 //
 // node browser_test.mjs SITE_DIR KALVERO_BINARY
 // The browser is chromium on PATH, or KALVERO_CHROMIUM.
@@ -90,13 +90,13 @@ function headlessScreen(script) {
   }
 }
 
-// The printer's bytes of the headless front end after `script`.
-function headlessPrintout(script) {
+// The files the headless front end writes into its current directory after `script`, by name.
+function headlessWrites(script) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalvero-headless-'));
   try {
     execFileSync(binary, ['--headless', '--keys-text', script, '--printer', 'out.prn'],
                  { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'] });
-    return fs.readFileSync(path.join(dir, 'out.prn'));
+    return Object.fromEntries(fs.readdirSync(dir).map((n) => [n, fs.readFileSync(path.join(dir, n))]));
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -224,9 +224,21 @@ try {
     const printout = path.join(downloads, 'kalvero-001.prn');
     for (let i = 0; i < 100 && !fs.existsSync(printout); i++) await new Promise((r) => setTimeout(r, 50));
     const printed = fs.existsSync(printout) ? fs.readFileSync(printout) : Buffer.alloc(0);
-    const wanted = headlessPrintout(PRINT);
+    const wanted = headlessWrites(PRINT)['out.prn'];
     check(printed.length > 0 && printed.equals(wanted),
           `W E downloads the printout kalvero-001.prn (${printed.length} bytes, headless ${wanted.length})`);
+
+    // A sweep's export with alt-W, in place of the ctrl-W the browser keeps: the files the
+    // headless front end writes with ctrl-W after the same keys.
+    const SWEEP = '! 13 <Enter> 15 <Enter> .5 <Enter> <Idle>';
+    await typeKeys(page, `${SWEEP} <Alt-W> <Idle>`);
+    const exported = ['kalvero-001.csv', 'kalvero-001.s1p'].map((n) => path.join(downloads, n));
+    for (let i = 0; i < 100 && !exported.every((f) => fs.existsSync(f)); i++)
+      await new Promise((r) => setTimeout(r, 50));
+    const headlessFiles = headlessWrites(`${PRINT} ${SWEEP} <Idle:100> <Ctrl-W> <Idle>`);
+    check(exported.every((f) => fs.existsSync(f) &&
+                                fs.readFileSync(f).equals(headlessFiles[path.basename(f)] || Buffer.alloc(1))),
+          `alt-W downloads the sweep's kalvero-001.csv and kalvero-001.s1p as ctrl-W writes them`);
   } finally {
     fs.rmSync(work, { recursive: true, force: true });
   }
