@@ -6,9 +6,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux \
             nlohmann-json3-dev libcli11-dev libgtest-dev libbenchmark-dev xvfb xdotool python3 \
             python3-numpy python3-scikit-rf clang-format clang libclang-rt-14-dev \
-            dpkg-dev fakeroot file lintian man-db
+            dpkg-dev fakeroot file lintian man-db \
+            emscripten node-acorn nodejs chromium
+# npm comes with some Node.js packages (NodeSource's) and conflicts with Debian's npm there.
+PACKAGES += $(if $(shell command -v npm 2>/dev/null),,npm)
 
-.PHONY: run test build bench deps screenshots clean install package sanitize fuzz soak
+.PHONY: run test build bench deps screenshots clean install package sanitize fuzz soak web web-run \
+        web-test-deps web-idle web-screenshots
 
 deps:
 	@bash tools/install-deps.sh $(PACKAGES)
@@ -20,9 +24,45 @@ build: deps
 run: build
 	$(BUILD)/kalvero
 
-test: build
+# The browser test (tests/platform/web) runs among the others once the page is built.
+test: build web web-test-deps
+	cmake -S . -B $(BUILD) -DKALVERO_WEB_SITE=$(CURDIR)/$(WEB_BUILD)/site
 	cmake --build $(BUILD) -j $(JOBS) --target kalvero_tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The program as a static web page in WEB_BUILD/site, built with Debian's emscripten: its
+# optimiser finds Debian's node modules (node-acorn) through NODE_PATH, and it runs on
+# Debian's own python3 whatever a version manager puts first on PATH. The font and the
+# chart picture come from the native build.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8640
+WEB_ENV := env EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs PATH=/usr/bin:/bin:$(PATH)
+web: build
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DKALVERO_HOST_BUILD=$(CURDIR)/$(BUILD)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the page on 127.0.0.1 (WEB_PORT) until interrupted.
+web-run: web
+	@echo "KALVERO in the browser: http://127.0.0.1:$(WEB_PORT)/"
+	/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
+
+# The README's picture of the worked example in the browser, from the browser test's pages.
+web-screenshots: web web-test-deps
+	mkdir -p $(WEB_BUILD)/shots
+	KALVERO_BROWSER_SHOTS=$(CURDIR)/$(WEB_BUILD)/shots node tests/platform/web/browser_test.mjs \
+	  $(WEB_BUILD)/site $(BUILD)/kalvero
+	cp $(WEB_BUILD)/shots/worked-example.png docs/browser-l-network.png
+
+# The page's CPU use at the program's main loop in headless chromium (bench/web_idle.mjs).
+web-idle: web web-test-deps
+	node bench/web_idle.mjs $(WEB_BUILD)/site 10
+
+# puppeteer-core for the browser test, as its lock file pins it (it drives Debian's
+# chromium and never downloads a browser of its own).
+web-test-deps: tests/platform/web/node_modules/.package-lock.json
+tests/platform/web/node_modules/.package-lock.json: tests/platform/web/package-lock.json
+	cd tests/platform/web && npm ci --no-audit --no-fund --ignore-scripts
 
 # Installs under PREFIX (DESTDIR, when set, is put in front of every path).
 PREFIX ?= /usr/local
@@ -74,4 +114,4 @@ screenshots: build
 	  <Shot:docs/example-l-network.png>"
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

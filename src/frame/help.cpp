@@ -137,7 +137,7 @@ void show_key_page(State& s) {
     const bool english = s.language == 'E';
     int row = kKeyPageFirstRow;
     for (const KeyPageLine& line : kKeyPageLines) {
-        s.painter.print_at(row, kKeyColumn, line.key);
+        s.painter.print_at(row, kKeyColumn, s.platform.key_name(line.key));
         s.painter.print_at(row, kArrowColumn, "->");
         s.painter.print_at(row, kTextColumn, english ? line.english : line.italian);
         ++row;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # .ci/check-layers passes on the tree as it is and fails on each rule broken in a copy of it:
 # an include of the frame from a command folder, of the application entry from the frame's
-# peers, of the window folder outside the application, and SDL outside the window folder.
+# peers, of the window folder outside the application, and SDL outside the window folder;
+# emscripten outside the browser folder, the browser folder outside the application, and the
+# window's SDL headers from the browser folder.
 set -euo pipefail
 SRC=$2
 WORK=$(mktemp -d)
@@ -31,6 +33,9 @@ cases=(
     "src/entry/element_list.cpp|#include \"platform/sdl/sdl_platform.h\"|may include platform/sdl/"
     "src/chart/locus.cpp|#include <SDL.h>|only src/platform/sdl/ may include SDL"
     "src/rf/rf.cpp|#include \"state.h\"|src/rf may include only"
+    "src/chart/locus.cpp|#include <emscripten.h>|only src/platform/web/ may include emscripten"
+    "src/frame/frame.cpp|#include \"platform/web/web_platform.h\"|may include platform/web/"
+    "src/platform/web/web_platform.cpp|#include \"platform/sdl/sdl_keyboard.h\"|may include only platform/sdl/window_timing.h"
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r file line message <<<"$c"

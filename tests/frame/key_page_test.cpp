@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/help.h"
+#include "platform/headless/headless.h"
+#include "platform/web/web_keys.h"
 #include "support/chart_page.h"
 #include "support/program.h"
 #include "support/screen_text.h"
@@ -17,6 +20,7 @@ using testing::PageLine;
 using testing::Program;
 using testing::same_pixels;
 using testing::screen_at_shot;
+using testing::shows_text;
 
 struct Language {
     char letter;
@@ -89,6 +93,26 @@ TEST(KeyPage, AFunctionKeyPressedOnThePageRunsOnTheRestoredChart) {
     EXPECT_TRUE(same_pixels(*during, before, 471, 0, 639, 349));
     EXPECT_FALSE(same_pixels(on_page.s.screen, before, 0, 0, 639, 349));
     EXPECT_TRUE(same_pixels(on_page.s.screen, without_page.s.screen, 0, 0, 639, 349));
+}
+
+// A front end that cannot have some keys, as the browser page: the page names the keys it
+// takes instead, and the others as they are.
+struct PagePlatform : HeadlessPlatform {
+    std::string_view key_name(std::string_view name) const override {
+        return browser_key_name(name);
+    }
+};
+
+TEST(KeyPage, NamesTheFrontEndsAlternativeOfAKeyItCannotHave) {
+    PagePlatform platform;
+    State s(platform);
+    s.language = 'E';
+    show_key_page(s);
+    EXPECT_TRUE(
+        shows_text(s.screen, 5, 4, "<ctrl-K>    ->  this page of the added keys", kLightGrey));
+    EXPECT_TRUE(shows_text(s.screen, 6, 4, "<alt-T>     ->  start impedance from a Touchstone file",
+                           kLightGrey));
+    EXPECT_TRUE(shows_text(s.screen, 8, 4, "<alt-W>     ->", kLightGrey));
 }
 
 }  // namespace

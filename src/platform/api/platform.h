@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/api/keys.h"
 #include "platform/graphics/screen.h"
@@ -17,8 +18,9 @@ struct ProgramExit {
     int exit_code = 0;
 };
 
-// What the program needs of the machine it runs on. Two implementations: the SDL2 window
-// and the headless scripted front end. Nothing above src/platform sees either of them.
+// What the program needs of the machine it runs on. Three implementations: the SDL2 window,
+// the headless scripted front end and the browser page. Nothing above src/platform sees either of
+// them.
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -56,6 +58,10 @@ class Platform {
     // the clock in milliseconds that it then uses.
     [[nodiscard]] virtual bool blinks_by_time() const { return false; }
     [[nodiscard]] virtual std::int64_t now_ms() const { return 0; }
+
+    // How the page of added keys names a key ("<ctrl-T>"): where a front end cannot have the
+    // key (a browser keeps ctrl-T for itself), the name of the key it takes instead.
+    [[nodiscard]] virtual std::string_view key_name(std::string_view name) const { return name; }
 
     // Printer byte sink: bytes of one print job in order, then end_print_job. Neither blocks
     // for long, whatever the printer does. end_print_job is false when the job was lost (the

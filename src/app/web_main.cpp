@@ -1,0 +1,31 @@
+// The program's entry in a web page: no command line; the browser front end, then the
+// program until the page goes away. The page's hook reads the state dump through it.
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "app/state_dump.h"
+#include "frame/frame.h"
+#include "platform/web/web_platform.h"
+#include "state.h"
+
+int main() {
+    using namespace kalvero;
+    State* running = nullptr;
+    WebHooks hooks;
+    hooks.state_json = [&running] {
+        return running ? json_text(state_to_json(*running)) : std::string("null");
+    };
+    std::unique_ptr<Platform> platform = make_web_platform(std::move(hooks));
+    auto state = std::make_unique<State>(*platform);
+    running = state.get();
+    try {
+        run_program(*state);
+    } catch (const ProgramExit&) {
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kalvero: internal error: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
