@@ -293,6 +293,17 @@ double noise_figure_db(const NoiseParameters& n, Complex gamma_s, double z0_ohm)
     return power_db(power_ratio(n.fmin_db) + excess);
 }
 
+AmplifierFigures amplifier_figures(const TwoPortData& data, double fo_mhz, double z0_ohm) {
+    AmplifierFigures f;
+    f.at = two_port_at(data, fo_mhz, z0_ohm);
+    f.stability = stability(f.at.s);
+    f.maximum = maximum_gain(f.at.s);
+    f.match = conjugate_match(f.at.s);
+    f.load_circle = load_stability_circle(f.at.s);
+    f.source_circle = source_stability_circle(f.at.s);
+    return f;
+}
+
 double power_db(double ratio) { return 10.0 * std::log10(ratio); }
 double power_ratio(double db) { return std::pow(10.0, db / 10.0); }
 

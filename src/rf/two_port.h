@@ -138,6 +138,18 @@ struct StabilityCircle {
 // F = Fmin + 4 (Rn / Z0) |ΓS - Γopt|^2 / ((1 - |ΓS|^2) |1 + Γopt|^2), in dB (Pozar 12.4).
 [[nodiscard]] double noise_figure_db(const NoiseParameters& n, Complex gamma_s, double z0_ohm);
 
+// Everything a two-port shows at one frequency, without the circles the user asks for.
+struct AmplifierFigures {
+    TwoPortAt at;
+    Stability stability;
+    MaximumGain maximum;
+    std::optional<ConjugateMatch> match;  // none: potentially unstable
+    std::optional<StabilityCircle> load_circle;
+    std::optional<StabilityCircle> source_circle;
+};
+[[nodiscard]] AmplifierFigures amplifier_figures(const TwoPortData& data, double fo_mhz,
+                                                 double z0_ohm);
+
 // 10 log10 of a power ratio, and back.
 [[nodiscard]] double power_db(double ratio);
 [[nodiscard]] double power_ratio(double db);

@@ -296,14 +296,34 @@ TEST(CommandLine, SweepRangePoints) {
 
 TEST(CommandLine, UsageListsEveryOption) {
     const std::string usage = usage_text();
-    for (const char* option :
-         {"--headless", "--keys ",      "--keys-text",      "--screenshot",
-          "--text",     "--state",      "--printer",        "--help",
-          "--version",  "eval NET.kvz", "sweep NET.kvz",    "--from",
-          "--to",       "--step",       "--format csv|s1p", "--format text|json",
-          "(- stdin)",  "(- stdout)",   "design {NET.kvz",  "--load R,X",
-          "--z0",       "--fo",         "--target R,X",     "--q Q",
-          "--write DIR"})
+    for (const char* option : {"--headless",
+                               "--keys ",
+                               "--keys-text",
+                               "--screenshot",
+                               "--text",
+                               "--state",
+                               "--printer",
+                               "--help",
+                               "--version",
+                               "eval NET.kvz",
+                               "sweep NET.kvz",
+                               "--from",
+                               "--to",
+                               "--step",
+                               "--format csv|s1p",
+                               "--format text|json",
+                               "(- stdin)",
+                               "(- stdout)",
+                               "design {NET.kvz",
+                               "--load R,X",
+                               "--z0",
+                               "--fo",
+                               "--target R,X",
+                               "--q Q",
+                               "--write DIR",
+                               "twoport FILE.s2p",
+                               "--gain DB",
+                               "--nf DB"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* token : {"<Enter>", "<Esc>", "<Lt>", "<Del>", "<Ctrl-A>", "<F10>", "<F12>",
                               "<Idle:N>", "<Shot:PATH>", "<Text:PATH>", "<State:PATH>"})
