@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "amplifier/amplifier_state.h"
 #include "analysis/analysis_state.h"
 #include "calculator/calculator_state.h"
 #include "chart/chart_state.h"
@@ -55,6 +56,7 @@ struct State {
     RandomGenerator random;
     OutputState output;
     DesignState design;
+    AmplifierState amplifier;
 };
 
 }  // namespace kalvero

@@ -101,6 +101,7 @@ struct ConjugateMatch {
 struct Circle {
     Complex centre{};
     double radius = 0.0;
+    friend bool operator==(const Circle&, const Circle&) = default;
 };
 
 // A stability circle: the reflections at which the other port's reflection has magnitude 1.

@@ -34,7 +34,8 @@ const Language kLanguages[] = {
       {6, 4, "<ctrl-T>    ->  start impedance from a Touchstone file"},
       {12, 4, "<ctrl-Q>    ->  Q0 of the L or C at the marker *"},
       {13, 4, "<ctrl-L>    ->  power the network loses at fo"},
-      {14, 4, "<F12>       ->  picture of the screen (window only)"},
+      {14, 4, "<ctrl-A>    ->  amplifier two-port: circles, matches"},
+      {15, 4, "<F12>       ->  picture of the screen (window only)"},
       {24, 15, "     press a key to exit"}}},
     {'I',
      {{2, 16, "KALVERO"},
@@ -43,7 +44,8 @@ const Language kLanguages[] = {
       {6, 4, "<ctrl-T>    ->  imp. da adattare da un file Touchstone"},
       {12, 4, "<ctrl-Q>    ->  Q0 della L o C all'elemento *"},
       {13, 4, "<ctrl-L>    ->  potenza persa dalla rete a fo"},
-      {14, 4, "<F12>       ->  immagine dello schermo (solo finestra)"},
+      {14, 4, "<ctrl-A>    ->  doppio bipolo: cerchi, adattamenti"},
+      {15, 4, "<F12>       ->  immagine dello schermo (solo finestra)"},
       {24, 15, "premere un tasto per uscire"}}},
 };
 
