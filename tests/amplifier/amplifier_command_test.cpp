@@ -229,5 +229,20 @@ TEST(AmplifierBox, ABadFileIsRefusedAtItsLineAndNothingIsTaken) {
     EXPECT_TRUE(state_to_json(a.p.s)["amplifier"].is_null());
 }
 
+// The README's input match: the cursor on Gamma_MS, a start of 50 ohm, the first network of
+// ctrl-D; the network's end lands on Gamma_MS within the cursor's pixel.
+TEST(AmplifierBox, TheInputMatchOfTheReadmeLandsOnGammaMs) {
+    AmplifierProgram a(4000.0);
+    a.p.type("<Ctrl-A> stable.s2p <Enter> 1 <Idle> I I 50 <Enter> X 0 <Enter>");
+    a.p.type("<Ctrl-D> <Enter> <Enter> <Enter> <Enter>");
+    const State& s = a.p.s;
+    ASSERT_GE(s.net.element_count, 1);
+    const NodeState& end = s.net.nodes[static_cast<std::size_t>(s.net.element_count)];
+    const rf::AmplifierFigures f = rf::amplifier_figures(s.amplifier.data, 4000.0, 50.0);
+    ASSERT_TRUE(f.match);
+    EXPECT_NEAR(end.gamma_re, f.match->gamma_ms.re, kPixel);
+    EXPECT_NEAR(end.gamma_im, f.match->gamma_ms.im, kPixel);
+}
+
 }  // namespace
 }  // namespace kalvero
