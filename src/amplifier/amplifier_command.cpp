@@ -72,7 +72,7 @@ struct Texts {
     std::string_view below, above, noise_below, noise_above;
     std::string_view circles_heading;
     std::string_view load_stability, source_stability, gain_circle, noise_circle;
-    std::string_view on, off, none;
+    std::string_view on, off, none, outside;
     std::string_view cursor_keys, other_keys, exit;
     std::string_view gain_caption, nf_caption;
     std::string_view page_heading, as_source, as_load;
@@ -98,6 +98,7 @@ constexpr Texts kEnglish{
     "on",
     "off",
     "none at fo",
+    "off the chart",
     "Cursor to: 1 Gms  2 Gml  3 gain circle  4 noise circle",
     "R read-outs of the cursor   F another file",
     "Esc back to the chart",
@@ -131,6 +132,7 @@ constexpr Texts kItalian{
     "si'",
     "no",
     "nessuno a fo",
+    "fuori carta",
     "Cursore su: 1 Gms  2 Gml  3 guadagno  4 rumore",
     "R letture del cursore   F altro file",
     "Esc torna alla carta",
@@ -333,8 +335,14 @@ std::string circle_row(const State& s, const rf::AmplifierFigures& f, AmplifierC
             break;
     }
     std::string state(a.wanted[index(kind)] ? t.on : t.off);
-    if (a.wanted[index(kind)] && !wanted_circle(s, f, kind).shown) state = t.none;
-    return key + "  " + padded(name, 41) + " " + state;
+    if (a.wanted[index(kind)]) {
+        const DrawnCircle d = wanted_circle(s, f, kind);
+        if (!d.shown)
+            state = t.none;
+        else if (!arc_inside_chart(d.circle))
+            state = t.outside;
+    }
+    return key + "  " + padded(name, 38) + " " + state;
 }
 
 void draw_box(State& s, const rf::AmplifierFigures& f) {

@@ -548,7 +548,9 @@ std::optional<TouchstoneError> Parser::data(std::string_view content) {
 
     Complex gamma{};
     if (ports_ == 2 && whole_) {
-        const SMatrix s = two_port_s(v, expected);
+        // Both ports at port 1's reference.
+        const SMatrix s = renormalise(two_port_s(v, expected), reference_ohm(1), reference_ohm(2),
+                                      reference_ohm(1));
         for (const Complex c : {s.s11, s.s12, s.s21, s.s22})
             if (!std::isfinite(c.re) || !std::isfinite(c.im)) return fault(TouchstoneFault::number);
         matrices_.push_back({freq_mhz, s});
@@ -586,11 +588,7 @@ std::optional<TouchstoneError> Parser::end_of_file() {
 TwoPortData Parser::two_port() && {
     TwoPortData out;
     out.reference_ohm = reference_ohm(1);
-    const double r2 = reference_ohm(2);
     out.points = std::move(matrices_);
-    if (r2 != out.reference_ohm)
-        for (TwoPortPoint& p : out.points)
-            p.s = renormalise(p.s, out.reference_ohm, r2, out.reference_ohm);
     out.noise = std::move(noise_points_);
     return out;
 }

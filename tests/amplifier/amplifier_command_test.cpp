@@ -173,15 +173,18 @@ TEST(AmplifierBox, TheCirclesFollowFoAndLeaveNothingBehind) {
 TEST(AmplifierBox, TheNoiseAndGainCirclesHaveTheirFiguresAndTheirNearestPoint) {
     AmplifierProgram a(4000.0);
     const Screen box = a.box_after("<Ctrl-A> stable.s2p <Enter> N 2 <Enter> G 15 <Enter>");
-    EXPECT_EQ(box_row(box, 15), "G  available gain 15.00 dB                   on");
-    EXPECT_EQ(box_row(box, 16), "N  noise figure 2.00 dB                      on");
+    EXPECT_EQ(box_row(box, 15), "G  available gain 15.00 dB                on");
+    EXPECT_EQ(box_row(box, 16), "N  noise figure 2.00 dB                   on");
     const nlohmann::json noise = state_to_json(a.p.s)["amplifier"]["circles"]["noise"];
     const double re = noise["centre"][0].get<double>(), im = noise["centre"][1].get<double>();
     EXPECT_NEAR(std::hypot(re, im), 0.563, 5e-4);
     EXPECT_NEAR(std::atan2(im, re) * 180.0 / std::numbers::pi, 100.0, 1e-9);
     EXPECT_NEAR(noise["radius"].get<double>(), 0.245, 5e-4);
     // Key 4: the point of the 2 dB circle nearest the chart centre, on its line to Gamma_opt.
-    a.p.type("<Ctrl-A> 4");
+    // The stable device's stability circles lie wholly off the chart.
+    const Screen off = a.box_after("<Ctrl-A> L");
+    EXPECT_EQ(box_row(off, 13), "L  load stability (ticks: unstable side)  off the chart");
+    a.p.type("<Ctrl-A> L <Esc> <Ctrl-A> 4");
     expect_cursor_at(a.p.s, 0.563 - 0.245, 100.0, "nearest point of the noise circle");
     a.p.type("<Ctrl-A> 3");
     const nlohmann::json gain = state_to_json(a.p.s)["amplifier"]["circles"]["gain"];
@@ -191,7 +194,7 @@ TEST(AmplifierBox, TheNoiseAndGainCirclesHaveTheirFiguresAndTheirNearestPoint) {
     EXPECT_NEAR(cursor_gamma(a.p.s).im, c.im * scale, kPixel);
     // A gain above the maximum available has no circle: the box says so and 3 beeps.
     const Screen none = a.box_after("<Ctrl-A> G G 20 <Enter>");
-    EXPECT_EQ(box_row(none, 15), "G  available gain 20.00 dB                   none at fo");
+    EXPECT_EQ(box_row(none, 15), "G  available gain 20.00 dB                none at fo");
     const std::uint64_t beeps = a.p.beeps();
     a.p.type("<Ctrl-A> 3 <Esc>");
     EXPECT_EQ(a.p.beeps(), beeps + 1);
