@@ -1,6 +1,7 @@
 #include "amplifier/amplifier_command.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
