@@ -57,11 +57,11 @@ constexpr std::size_t kMaxNameLength = 1024;
 // The dots: as many along an arc as "T" puts on a circle of its length, at most this many.
 constexpr double kDotsPerUnitRadius = 900.0;
 constexpr double kMostDots = 1 << 20;
-// The unstable side of a stability circle: ticks of three dots, this far apart in Γ, about
-// every fifteenth of a turn.
-constexpr double kTickStep = 0.012;
-constexpr int kTickDots = 3;
-constexpr double kTicksPerTurn = 24.0;
+// The unstable side of a stability circle: ticks of four dots, this far apart in Γ, one for
+// every so much length of arc.
+constexpr double kTickStep = 0.01;
+constexpr int kTickDots = 4;
+constexpr double kArcPerTick = 0.06;
 // A gain or noise figure typed, in dB.
 constexpr double kMostDb = 100.0;
 
@@ -219,7 +219,7 @@ void draw_circle(State& s, const DrawnCircle& d) {
     for (long i = 0; i <= n; ++i)
         put_dot(s, at(arc->first + arc->span * static_cast<double>(i) / dots, c.radius));
     if (!d.hatched) return;
-    const double ticks = std::max(1.0, std::floor(kTicksPerTurn * arc->span / turn));
+    const double ticks = std::clamp(std::floor(c.radius * arc->span / kArcPerTick), 1.0, kMostDots);
     const double toward = d.unstable_inside ? -kTickStep : kTickStep;
     for (long j = 0; j < static_cast<long>(ticks); ++j) {
         const double a = arc->first + arc->span * (static_cast<double>(j) + 0.5) / ticks;

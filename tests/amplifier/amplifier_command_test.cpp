@@ -152,6 +152,32 @@ TEST(AmplifierBox, APotentiallyUnstableDeviceRefusesTheMatchAndDrawsItsStability
     EXPECT_TRUE(same_chart(a.p.s.screen, clean));
 }
 
+// The ticks of a stability circle stand on its unstable side: every dot off the circle's line
+// is a load at which the input reflects more than it receives.
+TEST(AmplifierBox, TheTicksOfAStabilityCircleStandOnItsUnstableSide) {
+    AmplifierProgram a(1900.0);
+    const Screen clean = a.p.s.screen;
+    a.p.type("<Ctrl-A> unstable.s2p <Enter> L <Esc>");
+    const rf::AmplifierFigures f = rf::amplifier_figures(a.p.s.amplifier.data, 1900.0, 50.0);
+    ASSERT_TRUE(f.load_circle);
+    ASSERT_TRUE(f.load_circle->unstable_inside);
+    const rf::Circle& c = f.load_circle->circle;
+    const Rect v = kChartViewportRect;
+    int ticks = 0;
+    for (int y = v.y0; y <= v.y1; ++y)
+        for (int x = v.x0; x <= v.x1; ++x) {
+            if (a.p.s.screen.pixel(x, y) == clean.pixel(x, y)) continue;
+            const Complex g = pixel_to_gamma(x - v.x0, y - v.y0);
+            const double off = std::hypot(g.re - c.centre.re, g.im - c.centre.im) - c.radius;
+            if (std::fabs(off) < 3.0 * kPixel) continue;  // the circle's own dots
+            ++ticks;
+            EXPECT_LT(off, 0.0) << x << "," << y;
+            const Complex in = rf::input_reflection(f.at.s, g);
+            EXPECT_GT(std::hypot(in.re, in.im), 1.0) << x << "," << y;
+        }
+    EXPECT_GT(ticks, 20);
+}
+
 // The circles follow fo: drawn at one fo and taken away at another, they leave the chart a
 // fresh program shows at that fo.
 TEST(AmplifierBox, TheCirclesFollowFoAndLeaveNothingBehind) {
