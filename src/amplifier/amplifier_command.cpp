@@ -28,7 +28,7 @@ namespace {
 constexpr Rect kBoxCells{8, 14, 463, 293};
 constexpr Rect kBoxFrame{12, 21, 459, 286};
 constexpr int kTextColumn = 3;
-constexpr int kBoxWidth = 55;
+constexpr std::size_t kBoxWidth = 55;
 constexpr int kTitleRow = 3;
 constexpr int kStabilityRow = 5;
 constexpr int kGainRow = 6;
@@ -126,7 +126,7 @@ constexpr Texts kItalian{
     "fo sotto i dati di rumore: il primo",
     "fo sopra i dati di rumore: l'ultimo",
     "Cerchi sulla carta (una seconda pressione li toglie):",
-    "stabilita' del carico (tacche: instabile)",
+    "stabilita' carico (tacche: instabile)",
     "stabilita' della sorgente",
     "guadagno disponibile ",
     "cifra di rumore ",
@@ -144,10 +144,34 @@ constexpr Texts kItalian{
     "Come carico, GL = ",
     "guadagno disponibile GA",
     "cifra di rumore F",
-    "riflessione d'uscita Gout",
+    "riflessione uscita Gout",
     "guadagno di potenza GP",
-    "riflessione d'ingresso Gin",
+    "riflessione ingresso Gin",
 };
+
+// A circle's name in its column of the box, and a read-out's label in its column of the page.
+constexpr std::size_t kCircleNameWidth = 38;
+constexpr std::size_t kDbWidth = 9;  // "-100.00 dB"'s number and unit after a name
+constexpr std::size_t kLabelWidth = 26;
+
+constexpr bool texts_fit(const Texts& t) {
+    for (const std::string_view line :
+         {t.title, t.potentially_unstable, t.no_match, t.no_noise, t.below, t.above, t.noise_below,
+          t.noise_above, t.circles_heading, t.cursor_keys, t.other_keys, t.exit})
+        if (line.size() > kBoxWidth) return false;
+    if (t.load_stability.size() > kCircleNameWidth || t.source_stability.size() > kCircleNameWidth)
+        return false;
+    if (t.gain_circle.size() + kDbWidth > kCircleNameWidth ||
+        t.noise_circle.size() + kDbWidth > kCircleNameWidth)
+        return false;
+    for (const std::string_view state : {t.on, t.off, t.none, t.outside})
+        if (3 + kCircleNameWidth + 1 + state.size() > kBoxWidth) return false;
+    for (const std::string_view label :
+         {t.available_gain, t.noise_figure, t.output_reflection, t.power_gain, t.input_reflection})
+        if (label.size() >= kLabelWidth) return false;
+    return t.caption.size() <= static_cast<std::size_t>(kFieldWidth);
+}
+static_assert(texts_fit(kEnglish) && texts_fit(kItalian), "every text fits its place in the box");
 
 const Texts& texts_of(char language) { return language == 'E' ? kEnglish : kItalian; }
 
@@ -343,7 +367,7 @@ std::string circle_row(const State& s, const rf::AmplifierFigures& f, AmplifierC
         else if (!arc_inside_chart(d.circle))
             state = t.outside;
     }
-    return key + "  " + padded(name, 38) + " " + state;
+    return key + "  " + padded(name, kCircleNameWidth) + " " + state;
 }
 
 void draw_box(State& s, const rf::AmplifierFigures& f) {
@@ -511,9 +535,9 @@ void show_readout_page(State& s) {
     };
     line(kPageTitleRow, kPageTitleColumn, "KALVERO", kWhite);
     line(kPageHeadingRow, kPageColumn,
-         std::string(t.page_heading) + printed(" at %.6g MHz", s.net.fo_mhz), kWhite);
+         std::string(t.page_heading) + printed(", fo %.6g MHz", s.net.fo_mhz), kWhite);
     const auto value = [&](int row, std::string_view label, const std::string& text) {
-        line(row, kPageColumn + 2, padded(std::string(label), 26) + text, kLightGrey);
+        line(row, kPageColumn + 2, padded(std::string(label), kLabelWidth) + text, kLightGrey);
     };
     line(5, kPageColumn, std::string(t.as_source) + polar_text(g), kYellow);
     value(6, t.available_gain, db_text(rf::available_gain(f.at.s, g)));

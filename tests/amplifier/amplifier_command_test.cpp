@@ -258,6 +258,17 @@ TEST(AmplifierBox, ABadFileIsRefusedAtItsLineAndNothingIsTaken) {
     EXPECT_TRUE(state_to_json(a.p.s)["amplifier"].is_null());
 }
 
+TEST(AmplifierBox, TheBoxSpeaksTheLanguageOfTheProgram) {
+    AmplifierProgram a(1900.0);
+    a.p.s.language = 'I';
+    const Screen box = a.box_after("<Ctrl-A> unstable.s2p <Enter> L");
+    EXPECT_EQ(box_row(box, 7), "Potenzialmente instabile:");
+    EXPECT_EQ(box_row(box, 8), "nessun adattamento coniugato");
+    EXPECT_EQ(box_row(box, 9), "Nessun dato di rumore");
+    EXPECT_EQ(box_row(box, 13), "L  stabilita' carico (tacche: instabile)  si'");
+    EXPECT_EQ(box_row(box, 20), "Esc torna alla carta");
+}
+
 // The README's input match: the cursor on Gamma_MS, a start of 50 ohm, the first network of
 // ctrl-D; the network's end lands on Gamma_MS within the cursor's pixel.
 TEST(AmplifierBox, TheInputMatchOfTheReadmeLandsOnGammaMs) {
