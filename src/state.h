@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "amplifier/amplifier_state.h"
 #include "analysis/analysis_state.h"
 #include "calculator/calculator_state.h"
 #include "chart/chart_state.h"
@@ -56,6 +57,7 @@ struct State {
     OutputState output;
     DesignState design;
     BandMatchState band_match;
+    AmplifierState amplifier;
 };
 
 }  // namespace kalvero

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "common/numbers.h"
@@ -156,6 +157,9 @@ struct Subcommands {
     CLI::App* match = nullptr;
     Values match_files, match_from, match_to, match_points, match_format, match_write;
     CLI::Option* match_help = nullptr;
+    CLI::App* twoport = nullptr;
+    Values twoport_files, tp_fo, tp_z0, tp_gain, tp_nf, tp_format;
+    CLI::Option* twoport_help = nullptr;
     Values eval_files, sweep_files, from, to, step, format, eval_format;
     Values design_files, load, target, z0, fo, q, design_format, write, inductor_q0, capacitor_q0;
     CLI::Option* eval_help = nullptr;
@@ -367,6 +371,42 @@ std::optional<CommandLineError> take_match(const Subcommands& sub, CommandLine& 
     return take_text_or_json(sub.match_format, m.format);
 }
 
+std::optional<CommandLineError> take_twoport(const Subcommands& sub, CommandLine& cl) {
+    const std::pair<std::string_view, const Values*> options[] = {
+        {"--fo", &sub.tp_fo}, {"--z0", &sub.tp_z0}, {"--gain", &sub.tp_gain}, {"--nf", &sub.tp_nf}};
+    for (const auto& [name, values] : options)
+        if (auto e = at_most_once(name, *values)) return e;
+    TwoPortArguments& t = cl.twoport;
+    if (sub.twoport_files.size() > 1)
+        return CommandLineError{"unexpected argument " + sub.twoport_files[1]};
+    if (sub.twoport_files.empty() || sub.twoport_files[0].empty())
+        return CommandLineError{"twoport needs a two-port Touchstone file"};
+    t.path = sub.twoport_files[0];
+    if (sub.tp_fo.empty()) return CommandLineError{"twoport needs --fo (MHz)"};
+    const std::optional<double> fo = mhz_value(sub.tp_fo[0]);
+    if (!fo || !(*fo > 0.0))
+        return CommandLineError{"--fo needs a number of MHz above 0, not \"" + sub.tp_fo[0] + "\""};
+    t.fo_mhz = *fo;
+    if (!sub.tp_z0.empty()) {
+        const std::optional<double> z0 = mhz_value(sub.tp_z0[0]);
+        if (!z0 || !(*z0 > 0.0))
+            return CommandLineError{"--z0 needs a number of ohm above 0, not \"" + sub.tp_z0[0] +
+                                    "\""};
+        t.z0_ohm = *z0;
+    }
+    for (const auto& [name, values, target] :
+         {std::tuple{"--gain", &sub.tp_gain, &TwoPortArguments::gain_db},
+          std::tuple{"--nf", &sub.tp_nf, &TwoPortArguments::nf_db}}) {
+        if (values->empty()) continue;
+        const std::optional<double> db = mhz_value((*values)[0]);
+        if (!db)
+            return CommandLineError{std::string(name) + " needs a number of dB, not \"" +
+                                    (*values)[0] + "\""};
+        t.*target = *db;
+    }
+    return take_text_or_json(sub.tp_format, t.format);
+}
+
 }  // namespace
 
 long SweepRange::point_count() const {
@@ -430,6 +470,15 @@ Result parse_command_line(std::span<const std::string_view> args) {
     add_value(*sub.match, "--points", sub.match_points);
     add_value(*sub.match, "--format", sub.match_format);
     add_value(*sub.match, "--write", sub.match_write);
+    sub.twoport = app.add_subcommand("twoport");
+    sub.twoport->set_help_flag();
+    sub.twoport_help = add_flag(*sub.twoport, "-h,--help");
+    sub.twoport->add_option("file", sub.twoport_files);
+    add_value(*sub.twoport, "--fo", sub.tp_fo);
+    add_value(*sub.twoport, "--z0", sub.tp_z0);
+    add_value(*sub.twoport, "--gain", sub.tp_gain);
+    add_value(*sub.twoport, "--nf", sub.tp_nf);
+    add_value(*sub.twoport, "--format", sub.tp_format);
 
     Values reversed = with_empty_values_apart(args);
     std::reverse(reversed.begin(), reversed.end());  // the parser takes them last first
@@ -448,8 +497,8 @@ Result parse_command_line(std::span<const std::string_view> args) {
         if (arg.starts_with("-")) return fail("unknown option " + arg);
         return fail("unexpected argument " + arg);
     }
-    for (CLI::Option* flag :
-         {headless, help, version, sub.eval_help, sub.sweep_help, sub.design_help, sub.match_help})
+    for (CLI::Option* flag : {headless, help, version, sub.eval_help, sub.sweep_help,
+                              sub.design_help, sub.match_help, sub.twoport_help})
         if (given_a_value(flag)) return fail(flag->get_name() + " takes no value");
     if (headless->count() > 1) return fail("--headless given twice");
     if (keys_text.size() > 1) return fail("--keys-text given twice");
@@ -457,7 +506,8 @@ Result parse_command_line(std::span<const std::string_view> args) {
     CommandLine cl;
     cl.headless = headless->count() == 1;
     cl.help = help->count() > 0 || sub.eval_help->count() > 0 || sub.sweep_help->count() > 0 ||
-              sub.design_help->count() > 0 || sub.match_help->count() > 0;
+              sub.design_help->count() > 0 || sub.match_help->count() > 0 ||
+              sub.twoport_help->count() > 0;
     cl.version = version->count() > 0;
     if (!keys_text.empty()) cl.keys_text = keys_text.front();
     for (std::size_t i = 0; i < kFileOptions.size(); ++i) {
@@ -473,17 +523,24 @@ Result parse_command_line(std::span<const std::string_view> args) {
     }
     if (cl.help || cl.version) return cl;
 
-    if (sub.eval->parsed() || sub.sweep->parsed() || sub.design->parsed() || sub.match->parsed()) {
+    if (sub.eval->parsed() || sub.sweep->parsed() || sub.design->parsed() || sub.match->parsed() ||
+        sub.twoport->parsed()) {
         const bool eval = sub.eval->parsed();
-        const std::string_view name = eval                  ? "eval"
-                                      : sub.sweep->parsed() ? "sweep"
-                                      : sub.match->parsed() ? "match"
-                                                            : "design";
+        const std::string_view name = eval                   ? "eval"
+                                      : sub.sweep->parsed()  ? "sweep"
+                                      : sub.match->parsed()  ? "match"
+                                      : sub.design->parsed() ? "design"
+                                                             : "twoport";
         std::vector<const CLI::Option*> program_options{headless, keys_text_option};
         program_options.insert(program_options.end(), file_options.begin(), file_options.end());
         for (const CLI::Option* o : program_options)
             if (o->count() > 0)
                 return fail(o->get_name() + " does not go with " + std::string(name));
+        if (sub.twoport->parsed()) {
+            cl.subcommand = Subcommand::twoport;
+            if (auto e = take_twoport(sub, cl)) return *e;
+            return cl;
+        }
         if (sub.design->parsed()) {
             cl.subcommand = Subcommand::design;
             if (auto e = take_design(sub, cl)) return *e;
@@ -509,13 +566,13 @@ Result parse_command_line(std::span<const std::string_view> args) {
 }
 
 std::string usage_text() {
-    return "usage: kalvero [options]  open the window (--help, --version: this, the version)\n"
-           "       kalvero --headless [--keys FILE | --keys-text TEXT] [options]\n"
+    return "usage: kalvero [--headless [--keys FILE | --keys-text TEXT]] [options]\n"
            "       kalvero eval NET.kvz [--format text|json]  nodes and read-outs of its end\n"
            "       kalvero sweep NET.kvz --from F1 --to F2 --step DF [--format csv|s1p]\n"
            "       kalvero design {NET.kvz | --load R,X --z0 OHM --fo MHz} [--target R,X]\n"
            "         [--q Q] [--format text|json] [--write DIR]  every L, Pi, T, stub match\n"
            "       kalvero match NET.kvz --from F1 --to F2 [--points N] [--write OUT.kvz]\n"
+           "       kalvero twoport FILE.s2p --fo MHz [--z0 OHM] [--gain DB] [--nf DB]\n"
            "  --headless          no window: keys come from a key script; the run ends at a\n"
            "                      confirmed quit or 2000 polls after the script is used up\n"
            "  --keys FILE, --keys-text TEXT   the key script from a file (- stdin), or TEXT\n"
@@ -532,7 +589,7 @@ std::string usage_text() {
            "  <Ctrl-A> ... <Ctrl-Z>   <F1> ... <F10> <F12>   <Idle> <Idle:N> (empty polls)\n"
            "  <Shot:PATH> <Text:PATH> <State:PATH>   write a dump at that moment\n"
            "Exit status: 0 normal end; 1 window or output failed; 2 bad command line or file\n"
-           "See kalvero(1) for the keys of the program and the files it reads and writes.\n";
+           "--help, --version: this, the version; kalvero(1): the keys, the files it uses.\n";
 }
 
 }  // namespace kalvero

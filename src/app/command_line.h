@@ -12,11 +12,12 @@ namespace kalvero {
 
 // What the command line asks for besides the program itself: the engine on a network file.
 enum class Subcommand {
-    none,    // the window, or the headless run
-    eval,    // the node table and the read-outs of the network end
-    sweep,   // the network input over a range of frequencies
-    design,  // every matching network for a load
-    match,   // the network's values for the least worst SWR over a band
+    none,     // the window, or the headless run
+    eval,     // the node table and the read-outs of the network end
+    sweep,    // the network input over a range of frequencies
+    design,   // every matching network for a load
+    match,    // the network's values for the least worst SWR over a band
+    twoport,  // an amplifier's two-port at fo
 };
 
 enum class SweepFormat { csv, s1p };
@@ -64,6 +65,17 @@ struct MatchArguments {
     std::string write_path;  // --write OUT.kvz: the matched network; empty: none
 };
 
+// `kalvero twoport FILE.s2p --fo MHz`: the two-port file at fo, renormalised to --z0 (the
+// file's reference without it), with the circles of --gain and --nf (dB) when given.
+struct TwoPortArguments {
+    std::string path;
+    double fo_mhz = 0.0;
+    std::optional<double> z0_ohm;
+    std::optional<double> gain_db;
+    std::optional<double> nf_db;
+    EvalFormat format = EvalFormat::text;
+};
+
 // What the command line asks for. Output paths are empty when not asked for.
 struct CommandLine {
     bool headless = false;
@@ -83,6 +95,7 @@ struct CommandLine {
     EvalFormat eval_format = EvalFormat::text;  // eval: --format
     DesignArguments design;                     // design: its options
     MatchArguments match;                       // match: its options
+    TwoPortArguments twoport;                   // twoport: its options
 };
 
 struct CommandLineError {

@@ -13,11 +13,13 @@
 #include <variant>
 #include <vector>
 
+#include "amplifier/two_port_file.h"
 #include "app/command_line.h"
 #include "app/design_report.h"
 #include "app/engine_commands.h"
 #include "app/match_report.h"
 #include "app/program_outputs.h"
+#include "app/twoport_report.h"
 #include "common/numbers.h"
 #include "files/sweep_export.h"
 #include "frame/frame.h"
@@ -284,6 +286,29 @@ int run_match(const CommandLine& cl) {
     return kExitOk;
 }
 
+// kalvero twoport: the two-port file's figures at fo, printed.
+int run_twoport(const CommandLine& cl) {
+    const TwoPortArguments& a = cl.twoport;
+    std::variant<rf::TwoPortData, MeasuredFileFault> read = read_two_port_file(a.path);
+    if (const auto* fault = std::get_if<MeasuredFileFault>(&read)) {
+        complain(a.path + ": " + two_port_fault_text(*fault));
+        return kExitUsage;
+    }
+    const rf::TwoPortData& data = std::get<rf::TwoPortData>(read);
+    if (a.nf_db && data.noise.empty()) {
+        complain(a.path + ": the file has no noise data for --nf");
+        return kExitUsage;
+    }
+    const TwoPortReport report = make_two_port_report(data, a);
+    if (const std::string notice = two_port_range_notice(data, report); !notice.empty())
+        complain(a.path + ": " + notice);
+    if (!print_all(two_port_report(report, a.format))) {
+        complain("cannot write to the standard output");
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -303,6 +328,7 @@ int main(int argc, char** argv) {
     }
     if (cl.subcommand == Subcommand::design) return run_design(cl);
     if (cl.subcommand == Subcommand::match) return run_match(cl);
+    if (cl.subcommand == Subcommand::twoport) return run_twoport(cl);
     if (cl.subcommand != Subcommand::none) return run_engine(cl);
     return cl.headless ? run_headless(cl) : run_window(cl);
 }

@@ -1,5 +1,6 @@
 #include "app/state_dump.h"
 
+#include "amplifier/amplifier_json.h"
 #include "analysis/analysis_json.h"
 #include "calculator/calculator_json.h"
 #include "chart/chart_json.h"
@@ -26,6 +27,7 @@ json state_to_json(const State& s) {
     j["readouts"] = s.readouts;
     j["calculator"] = s.calc;
     j["band_match"] = s.band_match;
+    j["amplifier"] = amplifier_json(s);
     j["config"] = s.config;
     j["default_points_per_arc"] = number(s.config.default_points_per_arc);
     j["language"] = character_field_utf8(s.language);

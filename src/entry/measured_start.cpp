@@ -33,7 +33,7 @@ struct MeasuredTexts {
     std::string_view file_refused;   // or no longer a file it can take
     std::string_view port_question;  // a two-port: which port
     std::string_view port_mark;      // after the range, the port of a two-port
-    std::string_view faults[16];
+    std::string_view faults[17];
 };
 
 constexpr MeasuredTexts kEnglish{
@@ -63,6 +63,7 @@ constexpr MeasuredTexts kEnglish{
         "complex reference",
         "no port 2",
         "bad port impedance",
+        "not a two-port",
     },
 };
 
@@ -93,6 +94,7 @@ constexpr MeasuredTexts kItalian{
         "riferim. complesso",
         "manca la porta 2",
         "imped. porta errata",
+        "non doppio bipolo",
     },
 };
 

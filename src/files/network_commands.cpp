@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "amplifier/amplifier_command.h"
 #include "chart/chart.h"
 #include "chart/chart_area.h"
 #include "chart/chart_geometry.h"
@@ -199,6 +200,7 @@ void redraw_network_as_loaded(State& s) {
     for (int node = 1; node < kNodeSlots; ++node)
         net.nodes[static_cast<std::size_t>(node)].locus_drawn = false;
     s.analysis.circle.circle_pending = false;
+    forget_amplifier_circles(s, true);
     rebuild_empty_screen(s);
     show_loaded_network(s);
     if (net.start_mode == StartMode::measured) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "amplifier/amplifier_command.h"
 #include "analysis/autotune.h"
 #include "analysis/circles.h"
 #include "analysis/marks.h"
@@ -143,6 +144,7 @@ struct KeyCommand {
 // The main-loop keys besides the tuning letters, the frequency keys and "?".
 constexpr KeyCommand kKeyCommands[] = {
     {kCtrlB, band_command},
+    {keys::ctrl('A'), amplifier_command},
     {kCtrlD, design_command},
     {kCtrlU, undo_design},
     {kCtrlE, round_to_standard_values},

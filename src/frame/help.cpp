@@ -79,6 +79,7 @@ constexpr KeyPageLine kKeyPageLines[] = {
     {"<ctrl-B>", "least worst SWR over a band", "SWR peggiore minimo su una banda"},
     {"<ctrl-Q>", "Q0 of the L or C at the marker *", "Q0 della L o C all'elemento *"},
     {"<ctrl-L>", "power the network loses at fo", "potenza persa dalla rete a fo"},
+    {"<ctrl-A>", "amplifier two-port: circles, matches", "doppio bipolo: cerchi, adattamenti"},
     {"<F12>", "picture of the screen (window only)", "immagine dello schermo (solo finestra)"},
 };
 

@@ -1,5 +1,6 @@
 #include "network/network_reset.h"
 
+#include "amplifier/amplifier_command.h"
 #include "network/recompute.h"
 #include "state.h"
 
@@ -7,6 +8,7 @@ namespace kalvero {
 
 void reset_network_state(State& s) {
     s.analysis.circle.circle_pending = false;
+    forget_amplifier_circles(s, false);
     s.net.fo_mhz = 1.0;
     s.entry.message_area_restore_enabled = false;
     s.net.element_count = 0;

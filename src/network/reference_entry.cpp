@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "amplifier/amplifier_command.h"
 #include "chart/chart.h"
 #include "chart/readouts.h"
 #include "common/numbers.h"
@@ -49,6 +50,7 @@ void enter_z0(State& s) {
     update_cursor_readout(s);
     recompute_any_elements(s);
     return_readouts_to_cursor(s);
+    refresh_amplifier_circles(s);
 }
 
 void enter_fo(State& s) {
@@ -69,6 +71,7 @@ void refresh_after_fo_change(State& s) {
     } else if (follows_fo(mode)) {
         recompute_start_impedance(s);
     }
+    refresh_amplifier_circles(s);
 }
 
 void show_fo(State& s) {

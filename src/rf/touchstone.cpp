@@ -25,7 +25,7 @@ constexpr std::size_t kTwoPortNoiseValues = 5;  // frequency and four noise valu
 using Cx = std::complex<double>;
 
 enum class Unit { hz, khz, mhz, ghz };
-enum class Parameter { s, y, z };
+enum class Parameter { s, y, z, h, g };
 enum class Format { db, ma, ri };
 enum class MatrixFormat { full, lower, upper };
 
@@ -135,6 +135,10 @@ std::optional<TouchstoneFault> read_options(std::string_view fields, Options& o)
             o.parameter = Parameter::y;
         else if (w == "z")
             o.parameter = Parameter::z;
+        else if (w == "h")
+            o.parameter = Parameter::h;
+        else if (w == "g")
+            o.parameter = Parameter::g;
         else if (w == "db")
             o.format = Format::db;
         else if (w == "ma")
@@ -183,8 +187,10 @@ Cx reflection_of_y(Cx y11, Cx y22, Cx y12_y21, int port) {
 
 class Parser {
   public:
-    explicit Parser(int port) : port_(port) {}
+    explicit Parser(int port, bool whole = false) : port_(port), whole_(whole) {}
     TouchstoneResult run(std::string_view text);
+    // After a run in whole mode: the two-port at port 1's reference.
+    [[nodiscard]] TwoPortData two_port() &&;
 
   private:
     std::optional<TouchstoneError> line(std::string_view raw);
@@ -193,6 +199,7 @@ class Parser {
     std::optional<TouchstoneError> keyword(std::string_view content);
     std::optional<TouchstoneError> references(const std::vector<std::string_view>& values);
     std::optional<TouchstoneError> data(std::string_view content);
+    std::optional<TouchstoneError> noise_line(const std::vector<std::string_view>& words);
     std::optional<TouchstoneError> end_of_file();
     [[nodiscard]] TouchstoneError fault(TouchstoneFault f) const { return {line_, f}; }
     // The reference resistance of port 1 or 2.
@@ -206,8 +213,14 @@ class Parser {
         return {a, b};
     }
     [[nodiscard]] Complex two_port_gamma(const double* v, std::size_t count) const;
+    [[nodiscard]] SMatrix two_port_s(const double* v, std::size_t count) const;
 
-    const int port_;  // the port a two-port is read at: 1 or 2
+    const int port_;    // the port a two-port is read at: 1 or 2
+    const bool whole_;  // the whole two-port is read, its noise data too
+    std::vector<TwoPortPoint> matrices_;
+    std::vector<NoisePoint> noise_points_;
+    std::optional<long> noise_frequencies_;
+    bool order_12_21_ = false;  // version 2: N11 N12 N21 N22 (else N11 N21 N12 N22)
     int line_ = 0;
     bool first_ = true;  // no line with content yet
     bool version2_ = false;
@@ -270,6 +283,7 @@ std::optional<TouchstoneError> Parser::comment(std::string_view text) {
     if (!not_renormalised_ || !f.starts_with("port impedance") ||
         options_.parameter != Parameter::s || load_.points.empty())
         return std::nullopt;
+    if (whole_) return fault(TouchstoneFault::complex_reference);
     const std::vector<std::string_view> values = tokens(words);
     // "port", "impedance", then a pair for each port.
     const auto expected = static_cast<std::size_t>(2 + 2 * ports_);
@@ -345,6 +359,10 @@ std::optional<TouchstoneError> Parser::keyword(std::string_view content) {
         if (!in_network_data_ || !values.empty()) return fault(TouchstoneFault::unexpected_line);
         if (static_cast<long>(load_.points.size()) != *frequencies_)
             return fault(TouchstoneFault::frequency_count);
+        if (whole_ && noise_ &&
+            (noise_points_.empty() ||
+             static_cast<long>(noise_points_.size()) != *noise_frequencies_))
+            return fault(TouchstoneFault::frequency_count);
         ended_ = true;
         return std::nullopt;
     }
@@ -352,11 +370,15 @@ std::optional<TouchstoneError> Parser::keyword(std::string_view content) {
     if (ports_ == 2 && name == "noise data" && in_network_data_ && !noise_) {
         if (static_cast<long>(load_.points.size()) != *frequencies_)
             return fault(TouchstoneFault::frequency_count);
+        if (whole_ && !noise_frequencies_) return fault(TouchstoneFault::missing_keyword);
         noise_ = true;
         return std::nullopt;
     }
-    if (ports_ == 2 && name == "number of noise frequencies" && !in_network_data_)
+    if (ports_ == 2 && name == "number of noise frequencies" && !in_network_data_) {
+        noise_frequencies_ = value ? count(*value) : std::nullopt;
+        if (whole_ && !noise_frequencies_) return fault(TouchstoneFault::keyword);
         return std::nullopt;
+    }
     if (name == "noise data" || name == "number of noise frequencies" || name == "mixed-mode order")
         return fault(TouchstoneFault::not_one_port);
     // The header keywords come before the data.
@@ -365,6 +387,7 @@ std::optional<TouchstoneError> Parser::keyword(std::string_view content) {
         const std::optional<long> n = value ? count(*value) : std::nullopt;
         if (!n) return fault(TouchstoneFault::keyword);
         if (*n > 2) return fault(TouchstoneFault::not_one_port);
+        if (*n == 1 && whole_) return fault(TouchstoneFault::not_two_port);
         if (*n == 1 && port_ != 1) return fault(TouchstoneFault::no_port);
         ports_ = static_cast<int>(*n);
     } else if (name == "number of frequencies") {
@@ -382,7 +405,8 @@ std::optional<TouchstoneError> Parser::keyword(std::string_view content) {
                          : f == "upper" ? MatrixFormat::upper
                                         : MatrixFormat::full;
     } else if (name == "two-port data order") {
-        // S11 and S22 come first and last in either order.
+        // S11 and S22 come first and last in either order; the whole two-port needs it.
+        order_12_21_ = value && folded(*value) == "12_21";
     } else if (name == "begin information") {
         in_information_ = true;
     } else if (name == "network data") {
@@ -404,6 +428,10 @@ Complex Parser::two_port_gamma(const double* v, std::size_t count) const {
     const Cx pb = count == kTwoPortValues ? cx(pair(v[5], v[6])) : pa;
     const Cx p22 = cx(pair(v[count - 2], v[count - 1]));
     if (options_.parameter == Parameter::s) return from_cx(port_ == 1 ? p11 : p22);
+    if (options_.parameter == Parameter::h || options_.parameter == Parameter::g) {
+        const SMatrix s = two_port_s(v, count);
+        return port_ == 1 ? s.s11 : s.s22;
+    }
     // Version 1 Z and Y are normalised to R already; version 2 gives them in ohm and siemens,
     // each element normalised by the square root of its two ports' references.
     const double r1 = version2_ ? reference_ohm(1) : 1.0;
@@ -413,12 +441,75 @@ Complex Parser::two_port_gamma(const double* v, std::size_t count) const {
     return from_cx(reflection_of_y(p11 * r1, p22 * r2, pa * pb * (r1 * r2), port_));
 }
 
+// The S matrix of a two-port point at its ports' references: the pairs in the file's data
+// order (one for both transfer values in a triangle), normalised as to_s takes them. Version
+// 1 gives them normalised already; version 2 in ohm and siemens, which each port's voltage
+// (over sqrt(r)) and current (times sqrt(r)) normalise.
+SMatrix Parser::two_port_s(const double* v, std::size_t count) const {
+    Cx p11 = cx(pair(v[1], v[2]));
+    const Cx first = cx(pair(v[3], v[4]));
+    const Cx second = count == kTwoPortValues ? cx(pair(v[5], v[6])) : first;
+    Cx p22 = cx(pair(v[count - 2], v[count - 1]));
+    const bool lower = matrix_format_ == MatrixFormat::lower;
+    const bool upper = matrix_format_ == MatrixFormat::upper;
+    Cx p12 = order_12_21_ || upper ? first : second;
+    Cx p21 = order_12_21_ || upper ? second : first;
+    if (lower) p12 = p21 = first;
+    const double r1 = version2_ ? reference_ohm(1) : 1.0;
+    const double r2 = version2_ ? reference_ohm(2) : 1.0;
+    const double root = std::sqrt(r1 * r2);
+    const double ratio = std::sqrt(r2 / r1);
+    TwoPortParameter kind = TwoPortParameter::s;
+    switch (options_.parameter) {
+        case Parameter::s:
+            break;
+        case Parameter::z:
+            kind = TwoPortParameter::z;
+            p11 /= r1, p12 /= root, p21 /= root, p22 /= r2;
+            break;
+        case Parameter::y:
+            kind = TwoPortParameter::y;
+            p11 *= r1, p12 *= root, p21 *= root, p22 *= r2;
+            break;
+        case Parameter::h:
+            kind = TwoPortParameter::h;
+            p11 /= r1, p12 *= ratio, p21 *= ratio, p22 *= r2;
+            break;
+        case Parameter::g:
+            kind = TwoPortParameter::g;
+            p11 *= r1, p12 /= ratio, p21 /= ratio, p22 /= r2;
+            break;
+    }
+    return to_s(kind, from_cx(p11), from_cx(p12), from_cx(p21), from_cx(p22));
+}
+
+// A noise point: frequency, Fmin (dB), |Γopt| and its angle (whatever the data format), and
+// Rn normalised to the reference; frequencies rising among the noise points.
+std::optional<TouchstoneError> Parser::noise_line(const std::vector<std::string_view>& words) {
+    if (words.size() != kTwoPortNoiseValues) return fault(TouchstoneFault::point_values);
+    double v[kTwoPortNoiseValues] = {};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::optional<double> n = number(words[i]);
+        if (!n) return fault(TouchstoneFault::number);
+        v[i] = *n;
+    }
+    const double freq_mhz = to_mhz(v[0], options_.unit);
+    if (!std::isfinite(freq_mhz) || !(v[4] >= 0.0)) return fault(TouchstoneFault::number);
+    if (!noise_points_.empty() && !(freq_mhz > noise_points_.back().freq_mhz))
+        return fault(TouchstoneFault::frequency_order);
+    if (version2_ && static_cast<long>(noise_points_.size()) == *noise_frequencies_)
+        return fault(TouchstoneFault::frequency_count);
+    noise_points_.push_back({freq_mhz, {v[1], polar(v[2], v[3]), v[4] * reference_ohm(1)}});
+    return std::nullopt;
+}
+
 std::optional<TouchstoneError> Parser::data(std::string_view content) {
     if (version2_ && !in_network_data_) return fault(TouchstoneFault::unexpected_line);
-    if (noise_) return std::nullopt;
+    if (noise_ && !whole_) return std::nullopt;
     // Without an option line before them the data keep the defaults.
     options_fixed_ = true;
     const std::vector<std::string_view> words = tokens(content);
+    if (noise_) return noise_line(words);
     double v[kTwoPortValues] = {};
     for (std::size_t i = 0; i < words.size() && i < kTwoPortValues; ++i) {
         const std::optional<double> n = number(words[i]);
@@ -429,13 +520,17 @@ std::optional<TouchstoneError> Parser::data(std::string_view content) {
     if (ports_ == 0) {
         if (words.size() == kOnePortValues) ports_ = 1;
         if (words.size() == kTwoPortValues) ports_ = 2;
+        if (ports_ == 1 && whole_) return fault(TouchstoneFault::not_two_port);
         if (ports_ == 1 && port_ != 1) return fault(TouchstoneFault::no_port);
     }
     // A version 1 two-port's noise data follow its points, five values a line.
     if (!version2_ && ports_ == 2 && !load_.points.empty() && words.size() == kTwoPortNoiseValues) {
         noise_ = true;
-        return std::nullopt;
+        return whole_ ? noise_line(words) : std::nullopt;
     }
+    // A one-port has no H or G.
+    if (ports_ == 1 && (options_.parameter == Parameter::h || options_.parameter == Parameter::g))
+        return fault(TouchstoneFault::option_line);
     const std::size_t expected = ports_ == 1                            ? kOnePortValues
                                  : matrix_format_ == MatrixFormat::full ? kTwoPortValues
                                                                         : kTriangleValues;
@@ -452,7 +547,15 @@ std::optional<TouchstoneError> Parser::data(std::string_view content) {
         return fault(TouchstoneFault::port_impedance);
 
     Complex gamma{};
-    if (ports_ == 2) {
+    if (ports_ == 2 && whole_) {
+        // Both ports at port 1's reference.
+        const SMatrix s = renormalise(two_port_s(v, expected), reference_ohm(1), reference_ohm(2),
+                                      reference_ohm(1));
+        for (const Complex c : {s.s11, s.s12, s.s21, s.s22})
+            if (!std::isfinite(c.re) || !std::isfinite(c.im)) return fault(TouchstoneFault::number);
+        matrices_.push_back({freq_mhz, s});
+        gamma = s.s11;
+    } else if (ports_ == 2) {
         gamma = two_port_gamma(v, expected);
     } else {
         const Complex value = pair(v[1], v[2]);
@@ -482,8 +585,23 @@ std::optional<TouchstoneError> Parser::end_of_file() {
 
 }  // namespace
 
+TwoPortData Parser::two_port() && {
+    TwoPortData out;
+    out.reference_ohm = reference_ohm(1);
+    out.points = std::move(matrices_);
+    out.noise = std::move(noise_points_);
+    return out;
+}
+
 TouchstoneResult parse_touchstone(std::string_view text, int port) {
     return Parser(port == 2 ? 2 : 1).run(text);
+}
+
+TwoPortResult parse_two_port(std::string_view text) {
+    Parser parser(1, true);
+    TouchstoneResult read = parser.run(text);
+    if (auto* error = std::get_if<TouchstoneError>(&read)) return *error;
+    return std::move(parser).two_port();
 }
 
 Complex renormalise_gamma(Complex gamma, double from_ohm, double to_ohm) {

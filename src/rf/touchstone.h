@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/complex.h"
+#include "rf/two_port.h"
 
 // Touchstone files (versions 1 and 2) of one port, or one port of a two-port, as a measured
 // load, and the load's Γ at a working frequency.
@@ -46,6 +47,7 @@ enum class TouchstoneFault {
     complex_reference,  // a reference impedance with an imaginary part, "R (50+50j)"
     no_port,            // port 2 asked of a one-port
     port_impedance,     // a port impedance comment without its values, or a point without one
+    not_two_port,       // a one-port where the whole two-port is asked for
 };
 
 struct TouchstoneError {
@@ -59,6 +61,14 @@ using TouchstoneResult = std::variant<MeasuredLoad, TouchstoneError>;
 // The text of a one-port or two-port file (any line ends, comments, blank lines); of a
 // two-port, `port` 1 or 2 with the other port terminated in its reference (S11 or S22).
 [[nodiscard]] TouchstoneResult parse_touchstone(std::string_view text, int port = 1);
+
+using TwoPortResult = std::variant<TwoPortData, TouchstoneError>;
+
+// The text of a two-port file whole: each point's S matrix (from S, Z, Y, H or G data in
+// either data order), at port 1's reference for both ports, and its noise data (Fmin in dB,
+// Γopt as magnitude and angle, Rn normalised to the reference, in both versions) when it has
+// them. A file whose points carry port impedances of their own is refused (complex_reference).
+[[nodiscard]] TwoPortResult parse_two_port(std::string_view text);
 
 // Γ at `from_ohm` renormalised to `to_ohm`: (Γ - ρ) / (1 - ρ Γ), ρ = (to - from) / (to + from).
 [[nodiscard]] Complex renormalise_gamma(Complex gamma, double from_ohm, double to_ohm);

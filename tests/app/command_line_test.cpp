@@ -197,6 +197,27 @@ TEST(CommandLine, GoodArguments) {
     }
 }
 
+TEST(CommandLine, TwoportTakesItsFileFrequencyAndCircles) {
+    const std::vector<std::string_view> args = {"twoport", "amp.s2p",  "--fo=4000", "--gain",
+                                                "-3.5",    "--nf",     "2",         "--z0",
+                                                "75",      "--format", "json"};
+    auto r = parse(args);
+    ASSERT_TRUE(std::holds_alternative<CommandLine>(r)) << std::get<CommandLineError>(r).message;
+    const CommandLine& c = std::get<CommandLine>(r);
+    EXPECT_EQ(c.subcommand, Subcommand::twoport);
+    EXPECT_EQ(c.twoport.path, "amp.s2p");
+    EXPECT_EQ(c.twoport.fo_mhz, 4000.0);
+    EXPECT_EQ(c.twoport.gain_db, -3.5);
+    EXPECT_EQ(c.twoport.nf_db, 2.0);
+    EXPECT_EQ(c.twoport.z0_ohm, 75.0);
+    EXPECT_EQ(c.twoport.format, EvalFormat::json);
+    const auto plain = parse(std::vector<std::string_view>{"twoport", "amp.s2p", "--fo", "1"});
+    ASSERT_TRUE(std::holds_alternative<CommandLine>(plain));
+    const TwoPortArguments& t = std::get<CommandLine>(plain).twoport;
+    EXPECT_FALSE(t.z0_ohm || t.gain_db || t.nf_db);
+    EXPECT_EQ(t.format, EvalFormat::text);
+}
+
 TEST(CommandLine, BadArgumentsNameTheProblem) {
     struct Case {
         std::vector<std::string_view> args;
@@ -268,6 +289,18 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
         {{"design", "n.kvz", "--step", "1"}, "unknown option --step"},
         {{"--headless", "design", "n.kvz"}, "--headless does not go with design"},
         {{"design", "n.kvz", "--help=yes"}, "--help takes no value"},
+        // twoport: a file and --fo, the rest optional.
+        {{"twoport"}, "twoport needs a two-port Touchstone file"},
+        {{"twoport", "a.s2p"}, "twoport needs --fo (MHz)"},
+        {{"twoport", "a.s2p", "b.s2p", "--fo", "1"}, "unexpected argument b.s2p"},
+        {{"twoport", "a.s2p", "--fo", "-1"}, "--fo needs a number of MHz above 0, not \"-1\""},
+        {{"twoport", "a.s2p", "--fo", "1", "--fo", "2"}, "--fo given twice"},
+        {{"twoport", "a.s2p", "--fo", "1", "--z0", "0"}, "--z0 needs a number of ohm above 0"},
+        {{"twoport", "a.s2p", "--fo", "1", "--gain", "x"}, "--gain needs a number of dB"},
+        {{"twoport", "a.s2p", "--fo", "1", "--nf", "inf"}, "--nf needs a number of dB"},
+        {{"twoport", "a.s2p", "--fo", "1", "--format", "csv"}, "--format takes text or json"},
+        {{"twoport", "a.s2p", "--fo", "1", "--load", "1,1"}, "unknown option --load"},
+        {{"--headless", "twoport", "a.s2p", "--fo", "1"}, "--headless does not go with twoport"},
     };
     for (const Case& c : cases) {
         auto r = parse(c.args);
@@ -314,14 +347,37 @@ TEST(CommandLine, SweepRangePoints) {
 
 TEST(CommandLine, UsageListsEveryOption) {
     const std::string usage = usage_text();
-    for (const char* option :
-         {"--headless",  "--keys ",       "--keys-text",      "--screenshot",
-          "--text",      "--state",       "--printer",        "--help",
-          "--version",   "eval NET.kvz",  "sweep NET.kvz",    "--from",
-          "--to",        "--step",        "--format csv|s1p", "--format text|json",
-          "(- stdin)",   "(- stdout)",    "design {NET.kvz",  "--load R,X",
-          "--z0",        "--fo",          "--target R,X",     "--q Q",
-          "--write DIR", "match NET.kvz", "--points N",       "--write OUT.kvz"})
+    for (const char* option : {"--headless",
+                               "--keys ",
+                               "--keys-text",
+                               "--screenshot",
+                               "--text",
+                               "--state",
+                               "--printer",
+                               "--help",
+                               "--version",
+                               "eval NET.kvz",
+                               "sweep NET.kvz",
+                               "--from",
+                               "--to",
+                               "--step",
+                               "--format csv|s1p",
+                               "--format text|json",
+                               "(- stdin)",
+                               "(- stdout)",
+                               "design {NET.kvz",
+                               "--load R,X",
+                               "--z0",
+                               "--fo",
+                               "--target R,X",
+                               "--q Q",
+                               "--write DIR",
+                               "match NET.kvz",
+                               "--points N",
+                               "--write OUT.kvz",
+                               "twoport FILE.s2p",
+                               "--gain DB",
+                               "--nf DB"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* token : {"<Enter>", "<Esc>", "<Lt>", "<Del>", "<Ctrl-A>", "<F10>", "<F12>",
                               "<Idle:N>", "<Shot:PATH>", "<Text:PATH>", "<State:PATH>"})

@@ -10,7 +10,7 @@ What counts as an example:
 - docs/kalvero.1: a `.nf` ... `.fi` block whose first line starts with `kalvero `.
 
 Each block runs in a fresh temporary directory (no kvz.cfg; kvz.pic comes from beside the
-binary, as for a build), its commands one after another, with the folders their outputs name;
+binary, as for a build; the example files of docs/examples/ under docs/examples/), its commands one after another, with the folders their outputs name;
 each command must exit 0. What the document
 says an example shows is written beside it as claims, checked here: a shell comment after the
 command in its block (on its last line or on lines of their own), or for a ```keys block the
@@ -34,6 +34,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import struct
 import subprocess
 import sys
@@ -395,6 +396,8 @@ def main():
                     assert token not in argv, f"{example.where}: not one command"
             if example.block not in directories:
                 directories[example.block] = tempfile.TemporaryDirectory()
+                shutil.copytree(os.path.join(source_dir, "docs", "examples"),
+                                os.path.join(directories[example.block].name, "docs", "examples"))
             work = directories[example.block].name
             run_example(example, argv, binary, source_dir, shown, work, failures)
             ran += 1

@@ -95,7 +95,7 @@ TEST(MainLoop, KeysOutsideTheTablesOnlyRunTheDeferredRecompute) {
     // Lower-case "p", "o", "i", "u", "w", "y" are not the read-out, entry or mark keys.
     for (const char* key :
          {"<Enter>", "<Esc>",  "<Tab>", "<Backspace>", "<Space>",  "<Home>", "<End>",
-          "<PgUp>",  "<PgDn>", "<Ins>", "<Del>",       "<Ctrl-A>", "p",      "o",
+          "<PgUp>",  "<PgDn>", "<Ins>", "<Del>",       "<Ctrl-Z>", "p",      "o",
           "i",       "u",      "w",     "y",           "e",        "1",      "<Idle>"}) {
         SCOPED_TRACE(key);
         Harness h;

@@ -36,7 +36,8 @@ const Language kLanguages[] = {
       {12, 4, "<ctrl-B>    ->  least worst SWR over a band"},
       {13, 4, "<ctrl-Q>    ->  Q0 of the L or C at the marker *"},
       {14, 4, "<ctrl-L>    ->  power the network loses at fo"},
-      {15, 4, "<F12>       ->  picture of the screen (window only)"},
+      {15, 4, "<ctrl-A>    ->  amplifier two-port: circles, matches"},
+      {16, 4, "<F12>       ->  picture of the screen (window only)"},
       {24, 15, "     press a key to exit"}}},
     {'I',
      {{2, 16, "KALVERO"},
@@ -46,7 +47,8 @@ const Language kLanguages[] = {
       {12, 4, "<ctrl-B>    ->  SWR peggiore minimo su una banda"},
       {13, 4, "<ctrl-Q>    ->  Q0 della L o C all'elemento *"},
       {14, 4, "<ctrl-L>    ->  potenza persa dalla rete a fo"},
-      {15, 4, "<F12>       ->  immagine dello schermo (solo finestra)"},
+      {15, 4, "<ctrl-A>    ->  doppio bipolo: cerchi, adattamenti"},
+      {16, 4, "<F12>       ->  immagine dello schermo (solo finestra)"},
       {24, 15, "premere un tasto per uscire"}}},
 };
 

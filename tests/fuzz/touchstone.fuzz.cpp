@@ -1,4 +1,4 @@
-// The Touchstone reader on any bytes, at port 1 and at port 2: a file it takes has points of
+// The Touchstone reader on any bytes, at port 1, at port 2 and whole: a file it takes has points of
 // finite, strictly rising frequencies and finite Γ at a positive reference (or one port
 // impedance of positive resistance for each point), and the load between and beyond them is
 // at the point the range says.
@@ -53,11 +53,43 @@ void check(std::string_view text, int port) {
     (void)load_at_frequency(load, (first + last) / 2.0, 50.0);
 }
 
+bool finite(kalvero::Complex c) { return std::isfinite(c.re) && std::isfinite(c.im); }
+
+// The whole two-port: finite matrices and noise points at rising frequencies, and its figures
+// and circles at any fo computed without a fault (a NaN or infinity is a value, never a crash).
+void check_two_port(std::string_view text) {
+    const TwoPortResult result = parse_two_port(text);
+    if (const auto* error = std::get_if<TouchstoneError>(&result)) {
+        if (error->line < 0) std::abort();
+        return;
+    }
+    const TwoPortData& d = std::get<TwoPortData>(result);
+    if (d.points.empty() || !(d.reference_ohm > 0.0)) std::abort();
+    for (std::size_t i = 0; i < d.points.size(); ++i) {
+        const SMatrix& s = d.points[i].s;
+        if (!finite(s.s11) || !finite(s.s12) || !finite(s.s21) || !finite(s.s22)) std::abort();
+        if (i > 0 && !(d.points[i].freq_mhz > d.points[i - 1].freq_mhz)) std::abort();
+    }
+    for (std::size_t i = 0; i < d.noise.size(); ++i) {
+        const NoiseParameters& n = d.noise[i].noise;
+        if (!std::isfinite(n.fmin_db) || !finite(n.gamma_opt) || !(n.rn_ohm >= 0.0)) std::abort();
+        if (i > 0 && !(d.noise[i].freq_mhz > d.noise[i - 1].freq_mhz)) std::abort();
+    }
+    for (const double fo : {d.points.front().freq_mhz, d.points.back().freq_mhz * 1.5}) {
+        const AmplifierFigures f = amplifier_figures(d, fo, 50.0);
+        (void)available_gain_circle(f.at.s, 10.0);
+        if (f.at.noise) (void)noise_figure_circle(*f.at.noise, f.at.noise->fmin_db + 1.0, 50.0);
+        (void)available_gain(f.at.s, {0.3, 0.4});
+        (void)power_gain(f.at.s, {0.3, -0.4});
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     check(text, 1);
     check(text, 2);
+    check_two_port(text);
     return 0;
 }
