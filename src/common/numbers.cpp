@@ -307,12 +307,21 @@ double nudge_if_nine(double v, int position, double factor) {
     return text[static_cast<std::size_t>(position) - 1] == '9' ? v * factor : v;
 }
 
-std::string shortest_text(double value) {
-    if (std::isnan(value)) return "nan";  // whatever its sign bit
-    // The longest shortest form: sign, 17 digits, point, "e-308".
-    std::array<char, 32> buf{};
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    return ec == std::errc() ? std::string(buf.data(), end) : std::string("nan");
+ShortestNumber::ShortestNumber(double value) {
+    if (std::isnan(value)) {  // whatever its sign bit
+        chars_ = {'n', 'a', 'n'};
+        size_ = 3;
+        return;
+    }
+    const auto [end, ec] = std::to_chars(chars_.data(), chars_.data() + chars_.size(), value);
+    if (ec == std::errc()) {
+        size_ = static_cast<std::size_t>(end - chars_.data());
+    } else {
+        chars_ = {'n', 'a', 'n'};
+        size_ = 3;
+    }
 }
+
+std::string shortest_text(double value) { return std::string(ShortestNumber(value).view()); }
 
 }  // namespace kalvero

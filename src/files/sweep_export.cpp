@@ -11,13 +11,17 @@ namespace {
 
 constexpr double kHzPerMhz = 1e6;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// About what a row takes (most numbers have 16-17 digits), so that the text grows once or
+// twice instead of at every doubling.
+constexpr std::size_t kCsvRowBytes = 8 * 20;
+constexpr std::size_t kTouchstoneRowBytes = 3 * 22;
 
 }  // namespace
 
 SweepPointValues sweep_point_values(const rf::SweepPoint& p) {
-    // The read-outs' SWR and return loss; neither depends on Z0 or fo. Where the read-outs
-    // show a stand-in for an infinite value, the value itself.
-    const ReadoutValues v = rf::readout_values(p.gamma, 50.0, p.frequency_mhz);
+    // The read-outs' SWR and return loss. Where the read-outs show a stand-in for an infinite
+    // value, the value itself.
+    const rf::ReflectionFigures v = rf::reflection_figures(p.gamma);
     SweepPointValues out;
     out.swr = v.gamma_mag == 1.0 ? kInfinity : v.swr;
     // 0 - x, not -x: a full reflection has a return loss of 0, not -0.
@@ -30,20 +34,21 @@ SweepPointValues sweep_point_values(const rf::SweepPoint& p) {
 
 std::string sweep_csv(std::span<const rf::SweepPoint> points) {
     std::string out(kSweepCsvHeader);
+    out.reserve(out.size() + 1 + points.size() * kCsvRowBytes);
     out += '\n';
     for (const rf::SweepPoint& p : points) {
         const SweepPointValues v = sweep_point_values(p);
         for (const double x : {p.frequency_mhz, p.gamma.re, p.gamma.im, v.swr}) {
-            out += shortest_text(x);
+            append_shortest(out, x);
             out += ',';
         }
-        out += shortest_text(v.return_loss_db);
+        append_shortest(out, v.return_loss_db);
         out += ',';
-        if (v.efficiency) out += shortest_text(*v.efficiency);
+        if (v.efficiency) append_shortest(out, *v.efficiency);
         out += ',';
-        out += shortest_text(v.mismatch_loss_db);
+        append_shortest(out, v.mismatch_loss_db);
         out += ',';
-        if (v.transducer_gain_db) out += shortest_text(*v.transducer_gain_db);
+        if (v.transducer_gain_db) append_shortest(out, *v.transducer_gain_db);
         out += '\n';
     }
     return out;
@@ -54,6 +59,7 @@ std::string sweep_touchstone(std::span<const rf::SweepPoint> points, double z0_o
         "! kalvero " KALVERO_VERSION ": reflection coefficient of the network input\n";
     out += "# Hz S RI R " + shortest_text(z0_ohm) + '\n';
     out += "! freq ReS11 ImS11\n";
+    out.reserve(out.size() + points.size() * kTouchstoneRowBytes);
     bool first = true;
     double last_hz = 0.0;
     for (const rf::SweepPoint& p : rf::by_rising_frequency(points)) {
@@ -62,8 +68,12 @@ std::string sweep_touchstone(std::span<const rf::SweepPoint> points, double z0_o
         if (!first && !(hz > last_hz)) continue;
         first = false;
         last_hz = hz;
-        out += shortest_text(hz) + ' ' + shortest_text(p.gamma.re) + ' ' +
-               shortest_text(p.gamma.im) + '\n';
+        append_shortest(out, hz);
+        out += ' ';
+        append_shortest(out, p.gamma.re);
+        out += ' ';
+        append_shortest(out, p.gamma.im);
+        out += '\n';
     }
     return out;
 }
