@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/geometry.h"
@@ -63,6 +64,8 @@ class Screen {
     // Cells outside the 80 x 25 grid are ignored. A cell that still shows that glyph in that
     // colour, untouched since, is left alone and counts as no change.
     void put_glyph(int row, int column, std::uint8_t code, std::uint8_t colour);
+    // put_glyph of each code in turn from (row, column) to the right, in one pass.
+    void put_text(int row, int column, std::string_view codes, std::uint8_t colour);
 
     [[nodiscard]] std::span<const std::uint8_t> pixels() const { return pixels_; }
     // Grows on every change of pixels or palette; a front end presents only when it moved.
@@ -72,6 +75,8 @@ class Screen {
     // What each text cell's pixels show: a glyph code and colour put there by put_glyph and
     // not drawn over since, or kUnknownCell.
     static constexpr std::uint16_t kUnknownCell = 0xFFFF;
+    // The cell's pixels drawn as `code` in `colour`, and so recorded.
+    void draw_glyph(std::size_t cell, int row, int column, std::uint8_t code, std::uint8_t colour);
     void forget_cell(int x, int y) {
         cells_[static_cast<std::size_t>(y / kCellHeight * kTextColumns + x / kCellWidth)] =
             kUnknownCell;
