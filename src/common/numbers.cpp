@@ -105,16 +105,32 @@ std::string format_fixed(double v, const Picture& pic) {
     const int frac = std::min(pic.frac_digits, 60);
     const auto r =
         std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, frac);
-    const std::string text(buf, r.ptr);
+    const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
     const std::size_t dot = text.find('.');
-    std::string whole = text.substr(0, dot);
-    const std::string decimals = dot == std::string::npos ? "" : text.substr(dot + 1);
+    std::string_view whole = text.substr(0, dot);
+    const std::string_view decimals =
+        dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
     const bool rounded_zero =
         std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '.'; });
-    if (whole == "0" && pic.int_digits == 0) whole.clear();
-    std::string body = std::string(sign_text(pic, v < 0 && !rounded_zero)) + whole;
-    if (pic.point) body += "." + decimals;
-    return fit(body, width);
+    if (whole == "0" && pic.int_digits == 0) whole = {};
+    const std::string_view sign = sign_text(pic, v < 0 && !rounded_zero);
+    // Sign, whole part, point and decimals, right-aligned in the width or behind a "%".
+    const std::size_t body = sign.size() + whole.size() + (pic.point ? 1 + decimals.size() : 0);
+    const auto room = static_cast<std::size_t>(width);
+    std::string out;
+    out.reserve(std::max(body + 1, room) + pic.rest.size());
+    if (body > room) {
+        out += '%';
+    } else {
+        out.append(room - body, ' ');
+    }
+    out += sign;
+    out += whole;
+    if (pic.point) {
+        out += '.';
+        out += decimals;
+    }
+    return out;
 }
 
 std::string format_exponent(double v, const Picture& pic) {
