@@ -323,20 +323,17 @@ double nudge_if_nine(double v, int position, double factor) {
     return text[static_cast<std::size_t>(position) - 1] == '9' ? v * factor : v;
 }
 
-ShortestNumber::ShortestNumber(double value) {
-    if (std::isnan(value)) {  // whatever its sign bit
-        chars_ = {'n', 'a', 'n'};
-        size_ = 3;
-        return;
+char* write_shortest(char* first, double value) {
+    constexpr std::string_view kNan = "nan";
+    if (!std::isnan(value)) {  // a NaN is "nan" whatever its sign bit
+        const auto [end, ec] = std::to_chars(first, first + kShortestNumberRoom, value);
+        if (ec == std::errc()) return end;
     }
-    const auto [end, ec] = std::to_chars(chars_.data(), chars_.data() + chars_.size(), value);
-    if (ec == std::errc()) {
-        size_ = static_cast<std::size_t>(end - chars_.data());
-    } else {
-        chars_ = {'n', 'a', 'n'};
-        size_ = 3;
-    }
+    return std::copy(kNan.begin(), kNan.end(), first);
 }
+
+ShortestNumber::ShortestNumber(double value)
+    : size_(static_cast<std::size_t>(write_shortest(chars_.data(), value) - chars_.data())) {}
 
 std::string shortest_text(double value) { return std::string(ShortestNumber(value).view()); }
 

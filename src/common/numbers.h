@@ -40,6 +40,11 @@ struct NumberRead {
 // "inf", "-inf" or "nan" for a value that is not finite.
 [[nodiscard]] std::string shortest_text(double value);
 
+// The same text written at `first`, which has room for kShortestNumberRoom characters;
+// returns the end of what was written.
+inline constexpr std::size_t kShortestNumberRoom = 32;
+char* write_shortest(char* first, double value);
+
 // The same text in a buffer of its own, for writers of many numbers: no heap at all.
 class ShortestNumber {
   public:
@@ -49,7 +54,7 @@ class ShortestNumber {
 
   private:
     // The longest shortest form: sign, 17 digits, point, "e-308".
-    std::array<char, 32> chars_;
+    std::array<char, kShortestNumberRoom> chars_;
     std::size_t size_ = 0;
 };
 

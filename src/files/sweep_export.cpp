@@ -1,6 +1,8 @@
 #include "files/sweep_export.h"
 
+#include <array>
 #include <limits>
+#include <optional>
 
 #include "common/numbers.h"
 #include "rf/power.h"
@@ -13,7 +15,8 @@ constexpr double kHzPerMhz = 1e6;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // About what a row takes (most numbers have 16-17 digits), so that the text grows once or
 // twice instead of at every doubling.
-constexpr std::size_t kCsvRowBytes = 8 * 20;
+constexpr std::size_t kCsvFields = 8;
+constexpr std::size_t kCsvRowBytes = kCsvFields * 20;
 constexpr std::size_t kTouchstoneRowBytes = 3 * 22;
 
 }  // namespace
@@ -36,20 +39,19 @@ std::string sweep_csv(std::span<const rf::SweepPoint> points) {
     std::string out(kSweepCsvHeader);
     out.reserve(out.size() + 1 + points.size() * kCsvRowBytes);
     out += '\n';
+    // Each row put together in a buffer of its own, then added in one piece.
+    std::array<char, kCsvFields*(kShortestNumberRoom + 1)> row;
     for (const rf::SweepPoint& p : points) {
         const SweepPointValues v = sweep_point_values(p);
-        for (const double x : {p.frequency_mhz, p.gamma.re, p.gamma.im, v.swr}) {
-            append_shortest(out, x);
-            out += ',';
+        const std::array<std::optional<double>, kCsvFields> fields{
+            p.frequency_mhz,  p.gamma.re,   p.gamma.im,         v.swr,
+            v.return_loss_db, v.efficiency, v.mismatch_loss_db, v.transducer_gain_db};
+        char* at = row.data();
+        for (std::size_t i = 0; i < kCsvFields; ++i) {
+            if (fields[i]) at = write_shortest(at, *fields[i]);
+            *at++ = i + 1 < kCsvFields ? ',' : '\n';
         }
-        append_shortest(out, v.return_loss_db);
-        out += ',';
-        if (v.efficiency) append_shortest(out, *v.efficiency);
-        out += ',';
-        append_shortest(out, v.mismatch_loss_db);
-        out += ',';
-        if (v.transducer_gain_db) append_shortest(out, *v.transducer_gain_db);
-        out += '\n';
+        out.append(row.data(), at);
     }
     return out;
 }
