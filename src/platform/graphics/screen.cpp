@@ -17,6 +17,7 @@ void Screen::reset_mode() {
     std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
     palette_ = kDefaultPalette;
     cells_.fill(kUnknownCell);
+    touch_all_rows();
     ++changes_;
 }
 
@@ -40,9 +41,11 @@ void Screen::fill(const Rect& r, std::uint8_t index) {
         const auto start = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * kWidth + v.x0;
         std::fill_n(start, width, static_cast<std::uint8_t>(index & 15));
     }
-    for (int row = v.y0 / kCellHeight; row <= v.y1 / kCellHeight; ++row)
+    for (int row = v.y0 / kCellHeight; row <= v.y1 / kCellHeight; ++row) {
         std::fill_n(cells_.begin() + row * kTextColumns + v.x0 / kCellWidth,
                     v.x1 / kCellWidth - v.x0 / kCellWidth + 1, kUnknownCell);
+        touch_row(static_cast<std::size_t>(row));
+    }
     ++changes_;
 }
 
@@ -108,6 +111,7 @@ void Screen::put_text(int row, int column, std::string_view codes, std::uint8_t 
 void Screen::draw_glyph(std::size_t cell, int row, int column, std::uint8_t code,
                         std::uint8_t colour) {
     cells_[cell] = static_cast<std::uint16_t>(code | (colour & 15) << 8);
+    touch_row(static_cast<std::size_t>(row - 1));
     const Glyph& g = glyph(code);
     const int x0 = (column - 1) * kCellWidth;
     const int y0 = (row - 1) * kCellHeight;
