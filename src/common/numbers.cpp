@@ -188,6 +188,18 @@ ShortText plain_text(double v, int max_digits, int exp_digits) {
         return out;
     }
     out.add(v < 0 ? '-' : ' ');
+    // A whole number of no more digits than allowed (the counters of a long run) is its
+    // digits as they stand: what the decimal conversion below gives, without it.
+    if (const double a = std::fabs(v); a < 1e15 && a == std::trunc(a)) {
+        char whole[24];
+        const auto r = std::to_chars(whole, whole + sizeof whole, static_cast<long long>(a));
+        const auto n = static_cast<std::size_t>(r.ptr - whole);
+        if (n <= static_cast<std::size_t>(std::max(max_digits, 0))) {
+            out.add(std::string_view(whole, n));
+            out.add(' ');
+            return out;
+        }
+    }
     const Decimal d = to_decimal(std::fabs(v), max_digits);
     std::string_view digits = d.view();
     while (digits.size() > 1 && digits.back() == '0') digits.remove_suffix(1);
