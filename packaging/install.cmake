@@ -4,6 +4,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS kalvero RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kalvero_window LIBRARY DESTINATION ${KALVERO_WINDOW_MODULE_INSTALL_DIR})
 install(FILES ${KALVERO_DATA_DIR}/kvz.pic DESTINATION ${CMAKE_INSTALL_DATADIR}/kalvero)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/kalvero.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -20,6 +20,7 @@
 namespace kalvero {
 namespace {
 
+using report_fields::fields;
 using report_fields::json_number;
 using report_fields::json_pair;
 using report_fields::line;
@@ -80,35 +81,28 @@ std::optional<double> element_loss(const rf::NetworkPower& p, int k) {
 std::string eval_text(const NetworkState& net, const std::vector<Complex>& nodes,
                       const std::vector<EvalReadout>& readouts, const rf::NetworkPower& power) {
     std::string out;
-    line(out, {"fo_mhz", number(net.fo_mhz)});
-    line(out, {"z0_ohm", number(net.z0_ohm)});
-    line(out, {"light_speed_m_per_us", number(net.light_speed_m_per_us)});
+    line(out, {"fo_mhz", net.fo_mhz});
+    line(out, {"z0_ohm", net.z0_ohm});
+    line(out, {"light_speed_m_per_us", net.light_speed_m_per_us});
     for (int i = 0; i <= net.element_count; ++i) {
         const Complex g = nodes[static_cast<std::size_t>(i)];
         const Complex z = node_z_ohm(g, net.z0_ohm);
         if (i == 0) {
-            line(out, {"node", "0", "start", "-", "-", "-", "-", "-", number(g.re), number(g.im),
-                       number(z.re), number(z.im)});
+            line(out, {"node", "0", "start", "-", "-", "-", "-", "-", g.re, g.im, z.re, z.im});
             continue;
         }
         const Element& e = net.element(i);
-        std::string fields = "node " + std::to_string(i) + ' ' + letter(code(e.type)) + ' ' +
-                             letter(code(e.conn)) + ' ' + number(e.value) + ' ' +
-                             number(e.x_or_zline) + ' ' + number(e.velocity_factor) + ' ' +
-                             number(e.loss_db_per_m) + ' ' + number(g.re) + ' ' + number(g.im) +
-                             ' ' + number(z.re) + ' ' + number(z.im);
-        if (is_lossy(e))
-            fields +=
-                ' ' + number(e.q0) + ' ' + number(e.q0_f0_mhz) + ' ' + loss_law_name(e.loss_law);
-        line(out, {fields});
+        fields(out, {"node", std::to_string(i), letter(code(e.type)), letter(code(e.conn)), e.value,
+                     e.x_or_zline, e.velocity_factor, e.loss_db_per_m, g.re, g.im, z.re, z.im});
+        if (is_lossy(e)) fields(out, {e.q0, e.q0_f0_mhz, loss_law_name(e.loss_law)}, true);
+        out += '\n';
     }
-    for (const EvalReadout& r : readouts) line(out, {"readout", r.name, number(r.value), r.unit});
-    const auto or_dash = [](const std::optional<double>& v) { return v ? number(*v) : "-"; };
-    line(out, {"efficiency", or_dash(power.efficiency)});
-    line(out, {"mismatch_loss_db", number(power.mismatch_loss_db)});
-    line(out, {"transducer_gain_db", or_dash(power.transducer_gain_db)});
+    for (const EvalReadout& r : readouts) line(out, {"readout", r.name, r.value, r.unit});
+    line(out, {"efficiency", power.efficiency});
+    line(out, {"mismatch_loss_db", power.mismatch_loss_db});
+    line(out, {"transducer_gain_db", power.transducer_gain_db});
     for (int i = 1; i <= net.element_count; ++i)
-        line(out, {"element_loss", std::to_string(i), or_dash(element_loss(power, i))});
+        line(out, {"element_loss", std::to_string(i), element_loss(power, i)});
     return out;
 }
 

@@ -20,13 +20,13 @@
 #include "app/match_report.h"
 #include "app/program_outputs.h"
 #include "app/twoport_report.h"
+#include "app/window_module.h"
 #include "common/numbers.h"
 #include "files/sweep_export.h"
 #include "frame/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
 #include "platform/printer/printer_sink.h"
-#include "platform/sdl/sdl_platform.h"
 #include "settings/config.h"
 #include "state.h"
 
@@ -144,7 +144,7 @@ int run_window(const CommandLine& cl) {
     WindowOptions options;
     options.printer_path = cl.printer_path;
     std::string error;
-    std::unique_ptr<Platform> platform = make_sdl_platform(options, error);
+    std::unique_ptr<Platform> platform = open_window(options, error);
     if (!platform) {
         complain(error.empty() ? "cannot open the window" : error);
         return kExitFailure;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,14 +27,46 @@ namespace kalvero::report_fields {
     return {json_number(c.re), json_number(c.im)};
 }
 
-// One line of a text report: the fields one blank apart, then "\n".
-inline void line(std::string& out, std::initializer_list<std::string_view> fields) {
-    bool first = true;
-    for (const std::string_view f : fields) {
-        if (!first) out += ' ';
-        out += f;
-        first = false;
+// One field of a text report: a text, or a number written as number() writes it, straight
+// into the report (no string of its own); an absent number is "-".
+class Field {
+  public:
+    Field(std::string_view text) : text_(text) {}     // NOLINT: fields are written as they come
+    Field(const char* text) : text_(text) {}          // NOLINT
+    Field(const std::string& text) : text_(text) {}   // NOLINT
+    Field(double v) : value_(v), is_number_(true) {}  // NOLINT
+    Field(const std::optional<double>& v)             // NOLINT
+        : text_(v ? std::string_view() : std::string_view("-")),
+          value_(v.value_or(0.0)),
+          is_number_(v.has_value()) {}
+
+    void append_to(std::string& out) const {
+        if (is_number_) {
+            append_shortest(out, value_);
+        } else {
+            out += text_;
+        }
     }
+
+  private:
+    std::string_view text_;
+    double value_ = 0.0;
+    bool is_number_ = false;
+};
+
+// Fields one blank apart, each behind a blank when `after_blank`, without the line's end.
+inline void fields(std::string& out, std::initializer_list<Field> list, bool after_blank = false) {
+    bool blank = after_blank;
+    for (const Field& f : list) {
+        if (blank) out += ' ';
+        f.append_to(out);
+        blank = true;
+    }
+}
+
+// One line of a text report: the fields one blank apart, then "\n".
+inline void line(std::string& out, std::initializer_list<Field> list) {
+    fields(out, list);
     out += '\n';
 }
 

@@ -63,6 +63,11 @@ struct ReadoutText {
     ReadoutKind kind = ReadoutKind::none;
     std::uint64_t value_bits = 0;
     std::string number;
+    // What the row showed when last printed: its label and tail, and the screen's stamp of
+    // the row just after (Screen::row_stamp).
+    std::string label;
+    std::string tail;
+    std::uint64_t row_stamp = 0;
 };
 
 struct ChartState {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "chart/chart.h"
 #include "common/numbers.h"
@@ -145,10 +146,30 @@ void toggle_end_marker(State& s) {
     s.painter.use_chart_viewport();
     const double x = s.net.end_pixel.re;
     const double y = s.net.end_pixel.im;
-    put_end_marker_dot(s, x - 1.0, y - 1.0);
-    put_end_marker_dot(s, x + 1.0, y + 1.0);
-    put_end_marker_dot(s, x - 1.0, y + 1.0);
-    put_end_marker_dot(s, x + 1.0, y - 1.0);
+    const Block& dot = s.chart.sprites.end_marker_dot;
+    if (dot.width != 1 || dot.height != 1 || dot.pixels.size() != 1) {
+        put_end_marker_dot(s, x - 1.0, y - 1.0);
+        put_end_marker_dot(s, x + 1.0, y + 1.0);
+        put_end_marker_dot(s, x - 1.0, y + 1.0);
+        put_end_marker_dot(s, x + 1.0, y - 1.0);
+        return;
+    }
+    // The four diagonal neighbours, each rounded as its own dot; toggled in one go, the clip
+    // tested once when all four are inside it (the usual case).
+    const std::optional<int> left = round_to_int16(x - 1.0);
+    const std::optional<int> right = round_to_int16(x + 1.0);
+    const std::optional<int> up = round_to_int16(y - 1.0);
+    const std::optional<int> down = round_to_int16(y + 1.0);
+    std::array<Point, 4> points;
+    std::size_t n = 0;
+    const auto add = [&](const std::optional<int>& px, const std::optional<int>& py) {
+        if (px && py) points[n++] = {*px, *py};
+    };
+    add(left, up);
+    add(right, down);
+    add(left, down);
+    add(right, up);
+    s.painter.toggle_points(std::span<const Point>(points.data(), n), dot.pixels[0]);
 }
 
 }  // namespace kalvero

@@ -52,14 +52,27 @@ void print_line(State& s, int row, std::string_view label, double value,
                 ReadoutKind kind = ReadoutKind::value, std::string_view tail = {}) {
     ReadoutText& last = s.chart.readout_texts[static_cast<std::size_t>(row - kFirstReadoutRow)];
     const auto bits = std::bit_cast<std::uint64_t>(value);
-    if (last.kind != kind || last.value_bits != bits) {
+    const bool same_number = last.kind == kind && last.value_bits == bits;
+    if (!same_number) {
         last.number = number_text(value, kind);
         last.kind = kind;
         last.value_bits = bits;
     }
+    // The same text over a row whose cells all kept their glyphs since it was printed: every
+    // cell would be left alone, so the row is, and the text position goes where printing
+    // would leave it.
+    if (same_number && last.row_stamp == s.screen.row_stamp(row) && last.label == label &&
+        last.tail == tail) {
+        s.painter.locate(row, kReadoutColumn + static_cast<int>(label.size() + last.number.size() +
+                                                                tail.size()));
+        return;
+    }
     s.painter.print_at(row, kReadoutColumn, label, kReadoutColour);
     s.painter.print(last.number, kReadoutColour);
     s.painter.print(tail, kReadoutColour);
+    last.label.assign(label);
+    last.tail.assign(tail);
+    last.row_stamp = s.screen.row_stamp(row);
 }
 
 void refresh_values(State& s) {

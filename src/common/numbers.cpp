@@ -105,16 +105,32 @@ std::string format_fixed(double v, const Picture& pic) {
     const int frac = std::min(pic.frac_digits, 60);
     const auto r =
         std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, frac);
-    const std::string text(buf, r.ptr);
+    const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
     const std::size_t dot = text.find('.');
-    std::string whole = text.substr(0, dot);
-    const std::string decimals = dot == std::string::npos ? "" : text.substr(dot + 1);
+    std::string_view whole = text.substr(0, dot);
+    const std::string_view decimals =
+        dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
     const bool rounded_zero =
         std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '.'; });
-    if (whole == "0" && pic.int_digits == 0) whole.clear();
-    std::string body = std::string(sign_text(pic, v < 0 && !rounded_zero)) + whole;
-    if (pic.point) body += "." + decimals;
-    return fit(body, width);
+    if (whole == "0" && pic.int_digits == 0) whole = {};
+    const std::string_view sign = sign_text(pic, v < 0 && !rounded_zero);
+    // Sign, whole part, point and decimals, right-aligned in the width or behind a "%".
+    const std::size_t body = sign.size() + whole.size() + (pic.point ? 1 + decimals.size() : 0);
+    const auto room = static_cast<std::size_t>(width);
+    std::string out;
+    out.reserve(std::max(body + 1, room) + pic.rest.size());
+    if (body > room) {
+        out += '%';
+    } else {
+        out.append(room - body, ' ');
+    }
+    out += sign;
+    out += whole;
+    if (pic.point) {
+        out += '.';
+        out += decimals;
+    }
+    return out;
 }
 
 std::string format_exponent(double v, const Picture& pic) {
@@ -172,6 +188,18 @@ ShortText plain_text(double v, int max_digits, int exp_digits) {
         return out;
     }
     out.add(v < 0 ? '-' : ' ');
+    // A whole number of no more digits than allowed (the counters of a long run) is its
+    // digits as they stand: what the decimal conversion below gives, without it.
+    if (const double a = std::fabs(v); a < 1e15 && a == std::trunc(a)) {
+        char whole[24];
+        const auto r = std::to_chars(whole, whole + sizeof whole, static_cast<long long>(a));
+        const auto n = static_cast<std::size_t>(r.ptr - whole);
+        if (n <= static_cast<std::size_t>(std::max(max_digits, 0))) {
+            out.add(std::string_view(whole, n));
+            out.add(' ');
+            return out;
+        }
+    }
     const Decimal d = to_decimal(std::fabs(v), max_digits);
     std::string_view digits = d.view();
     while (digits.size() > 1 && digits.back() == '0') digits.remove_suffix(1);
@@ -307,12 +335,18 @@ double nudge_if_nine(double v, int position, double factor) {
     return text[static_cast<std::size_t>(position) - 1] == '9' ? v * factor : v;
 }
 
-std::string shortest_text(double value) {
-    if (std::isnan(value)) return "nan";  // whatever its sign bit
-    // The longest shortest form: sign, 17 digits, point, "e-308".
-    std::array<char, 32> buf{};
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    return ec == std::errc() ? std::string(buf.data(), end) : std::string("nan");
+char* write_shortest(char* first, double value) {
+    constexpr std::string_view kNan = "nan";
+    if (!std::isnan(value)) {  // a NaN is "nan" whatever its sign bit
+        const auto [end, ec] = std::to_chars(first, first + kShortestNumberRoom, value);
+        if (ec == std::errc()) return end;
+    }
+    return std::copy(kNan.begin(), kNan.end(), first);
 }
+
+ShortestNumber::ShortestNumber(double value)
+    : size_(static_cast<std::size_t>(write_shortest(chars_.data(), value) - chars_.data())) {}
+
+std::string shortest_text(double value) { return std::string(ShortestNumber(value).view()); }
 
 }  // namespace kalvero

@@ -40,6 +40,7 @@ class Blinker {
                 p.print(std::string_view(&kBlock, 1), phase == 0 ? kLightRed : kYellow);
                 phase_ = phase;
             }
+            s_.platform.wake_by(start_ms_ + (elapsed / kPhaseMs + 1) * kPhaseMs);
         } else {
             if (count_ == 300) count_ = 0;
             if (count_ == 0 || count_ == 150) {
@@ -246,7 +247,10 @@ std::string confirm_prompt(State& s) {
     auto wait_a_while = [&] {
         if (s.platform.blinks_by_time()) {
             const std::int64_t end = s.platform.now_ms() + kConfirmPhaseMs;
-            while (key.empty() && s.platform.now_ms() < end) key = s.platform.poll_key();
+            while (key.empty() && s.platform.now_ms() < end) {
+                s.platform.wake_by(end);
+                key = s.platform.poll_key();
+            }
             return;
         }
         for (int poll = 0; poll < 1000 && key.empty(); ++poll) key = s.platform.poll_key();

@@ -1,6 +1,8 @@
 #include "files/sweep_export.h"
 
+#include <array>
 #include <limits>
+#include <optional>
 
 #include "common/numbers.h"
 #include "rf/power.h"
@@ -11,13 +13,18 @@ namespace {
 
 constexpr double kHzPerMhz = 1e6;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// About what a row takes (most numbers have 16-17 digits), so that the text grows once or
+// twice instead of at every doubling.
+constexpr std::size_t kCsvFields = 8;
+constexpr std::size_t kCsvRowBytes = kCsvFields * 20;
+constexpr std::size_t kTouchstoneRowBytes = 3 * 22;
 
 }  // namespace
 
 SweepPointValues sweep_point_values(const rf::SweepPoint& p) {
-    // The read-outs' SWR and return loss; neither depends on Z0 or fo. Where the read-outs
-    // show a stand-in for an infinite value, the value itself.
-    const ReadoutValues v = rf::readout_values(p.gamma, 50.0, p.frequency_mhz);
+    // The read-outs' SWR and return loss. Where the read-outs show a stand-in for an infinite
+    // value, the value itself.
+    const rf::ReflectionFigures v = rf::reflection_figures(p.gamma);
     SweepPointValues out;
     out.swr = v.gamma_mag == 1.0 ? kInfinity : v.swr;
     // 0 - x, not -x: a full reflection has a return loss of 0, not -0.
@@ -30,21 +37,21 @@ SweepPointValues sweep_point_values(const rf::SweepPoint& p) {
 
 std::string sweep_csv(std::span<const rf::SweepPoint> points) {
     std::string out(kSweepCsvHeader);
+    out.reserve(out.size() + 1 + points.size() * kCsvRowBytes);
     out += '\n';
+    // Each row put together in a buffer of its own, then added in one piece.
+    std::array<char, kCsvFields*(kShortestNumberRoom + 1)> row;
     for (const rf::SweepPoint& p : points) {
         const SweepPointValues v = sweep_point_values(p);
-        for (const double x : {p.frequency_mhz, p.gamma.re, p.gamma.im, v.swr}) {
-            out += shortest_text(x);
-            out += ',';
+        const std::array<std::optional<double>, kCsvFields> fields{
+            p.frequency_mhz,  p.gamma.re,   p.gamma.im,         v.swr,
+            v.return_loss_db, v.efficiency, v.mismatch_loss_db, v.transducer_gain_db};
+        char* at = row.data();
+        for (std::size_t i = 0; i < kCsvFields; ++i) {
+            if (fields[i]) at = write_shortest(at, *fields[i]);
+            *at++ = i + 1 < kCsvFields ? ',' : '\n';
         }
-        out += shortest_text(v.return_loss_db);
-        out += ',';
-        if (v.efficiency) out += shortest_text(*v.efficiency);
-        out += ',';
-        out += shortest_text(v.mismatch_loss_db);
-        out += ',';
-        if (v.transducer_gain_db) out += shortest_text(*v.transducer_gain_db);
-        out += '\n';
+        out.append(row.data(), at);
     }
     return out;
 }
@@ -54,6 +61,7 @@ std::string sweep_touchstone(std::span<const rf::SweepPoint> points, double z0_o
         "! kalvero " KALVERO_VERSION ": reflection coefficient of the network input\n";
     out += "# Hz S RI R " + shortest_text(z0_ohm) + '\n';
     out += "! freq ReS11 ImS11\n";
+    out.reserve(out.size() + points.size() * kTouchstoneRowBytes);
     bool first = true;
     double last_hz = 0.0;
     for (const rf::SweepPoint& p : rf::by_rising_frequency(points)) {
@@ -62,8 +70,12 @@ std::string sweep_touchstone(std::span<const rf::SweepPoint> points, double z0_o
         if (!first && !(hz > last_hz)) continue;
         first = false;
         last_hz = hz;
-        out += shortest_text(hz) + ' ' + shortest_text(p.gamma.re) + ' ' +
-               shortest_text(p.gamma.im) + '\n';
+        append_shortest(out, hz);
+        out += ' ';
+        append_shortest(out, p.gamma.re);
+        out += ' ';
+        append_shortest(out, p.gamma.im);
+        out += '\n';
     }
     return out;
 }

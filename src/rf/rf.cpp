@@ -331,6 +331,15 @@ double return_loss_db(double gamma_mag) {
     return std::log(gamma_mag) * kDbPerNeper;
 }
 
+ReflectionFigures reflection_figures(Complex g) {
+    ReflectionFigures f;
+    f.gamma_mag = std::hypot(g.re, g.im);  // |Γ|
+    // SWR = (1 + |Γ|) / (1 - |Γ|), dimensionless.
+    f.swr = f.gamma_mag != 1.0 ? (f.gamma_mag + 1.0) / (1.0 - f.gamma_mag) : kInfiniteSwr;
+    f.return_loss_db = return_loss_db(f.gamma_mag);
+    return f;
+}
+
 ReadoutValues readout_values(Complex g, double z0_ohm, double fo_mhz) {
     ReadoutValues v;
     const SeriesParallel sp = series_parallel(g, z0_ohm);
@@ -339,9 +348,9 @@ ReadoutValues readout_values(Complex g, double z0_ohm, double fo_mhz) {
     v.g = sp.g;
     v.b = sp.b;
     v.q = q_factor(sp);
-    v.gamma_mag = std::hypot(g.re, g.im);  // |Γ|
-    // SWR = (1 + |Γ|) / (1 - |Γ|), dimensionless.
-    v.swr = v.gamma_mag != 1.0 ? (v.gamma_mag + 1.0) / (1.0 - v.gamma_mag) : kInfiniteSwr;
+    const ReflectionFigures figures = reflection_figures(g);
+    v.gamma_mag = figures.gamma_mag;
+    v.swr = figures.swr;
 
     // phi = arg Γ in degrees, 0 <= phi < 360; each later rule overrides the earlier.
     double a = 90.0;
@@ -378,7 +387,7 @@ ReadoutValues readout_values(Complex g, double z0_ohm, double fo_mhz) {
     if (std::fabs(v.g_shown) < kShownZeroBelow) v.g_shown = 0.0;
     if (std::fabs(v.b_shown) < kShownZeroBelow) v.b_shown = 0.0;
 
-    v.return_loss_db = return_loss_db(v.gamma_mag);
+    v.return_loss_db = figures.return_loss_db;
     return v;
 }
 

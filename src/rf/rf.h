@@ -117,6 +117,14 @@ struct SeriesParallel {
 [[nodiscard]] double q_term(Complex gamma, double z0_ohm, double q_weight);
 // Return loss 20 log10 |r| in dB (as ln |r| x 8.686), kMatchedReturnLossDb at |r| = 0.
 [[nodiscard]] double return_loss_db(double gamma_mag);
+// |Γ|, the SWR and the return loss of Γ, as the read-outs show them (neither depends on Z0
+// or fo).
+struct ReflectionFigures {
+    double gamma_mag = 0.0;
+    double swr = 0.0;
+    double return_loss_db = 0.0;
+};
+[[nodiscard]] ReflectionFigures reflection_figures(Complex gamma);
 // Every read-out quantity of Γ at Z0 and fo.
 [[nodiscard]] ReadoutValues readout_values(Complex gamma, double z0_ohm, double fo_mhz);
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "support/network_fixture.h"
@@ -42,6 +43,57 @@ TEST(Readouts, ChartCentreShowsTheReferenceImpedanceInEveryRow) {
     EXPECT_EQ(panel(f, 11), padded("SWR= +1.0000E+00"));
     EXPECT_EQ(cell_colour(f.screen(), 3, 61), 15);
     EXPECT_EQ(f.state().readouts.return_loss_db, rf::kMatchedReturnLossDb);
+}
+
+// A row whose value has not changed is left alone only while its cells keep their glyphs:
+// drawn over in any way, it is printed again at the next refresh; and a label of another
+// language replaces the old one at once.
+TEST(Readouts, AnUnchangedRowIsPrintedAgainOnceDrawnOver) {
+    NetworkFixture f;
+    f.state().language = 'E';
+    f.net().readout_gamma = {0.0, 0.0};
+    compute_readouts(f.state());
+    // Where printing every row leaves the text position.
+    const int row_after = f.state().painter.text_row();
+    const int column_after = f.state().painter.text_column();
+    const std::string r_row = padded(" R = +5.0000E+01");
+    const std::string swr_row = padded("SWR= +1.0000E+00");
+    struct Case {
+        const char* what;
+        std::function<void(Screen&)> draw_over;
+    };
+    const Case cases[] = {
+        {"a pixel set", [](Screen& sc) { sc.set_pixel(61 * 8, 2 * 14 + 3, 0); }},
+        {"a pixel toggled", [](Screen& sc) { sc.xor_pixel(63 * 8 + 2, 2 * 14 + 5, 15); }},
+        {"a filled box",
+         [](Screen& sc) {
+             sc.fill({59 * 8, 2 * 14, 70 * 8, 3 * 14 - 1}, 4);
+         }},
+        {"another glyph", [](Screen& sc) { sc.put_glyph(3, 62, 'Z', 15); }},
+        {"the screen cleared", [](Screen& sc) { sc.reset_mode(); }},
+    };
+    for (const Case& c : cases) {
+        c.draw_over(f.screen());
+        compute_readouts(f.state());
+        EXPECT_EQ(panel(f, 3), r_row) << c.what;
+        EXPECT_EQ(f.state().painter.text_row(), row_after) << c.what;
+        EXPECT_EQ(f.state().painter.text_column(), column_after) << c.what;
+    }
+    // A copy of the screen taken now, put back after the row changed, shows the old text
+    // with stamps of its own: the next refresh prints the row as the state has it.
+    const Screen saved = f.screen();
+    f.net().readout_gamma = gamma_of_resistance(100.0);
+    compute_readouts(f.state());
+    ASSERT_NE(panel(f, 3), r_row);
+    const std::string hundred = panel(f, 3);
+    f.screen() = saved;
+    compute_readouts(f.state());
+    EXPECT_EQ(panel(f, 3), hundred);
+
+    f.state().language = 'I';
+    compute_readouts(f.state());
+    EXPECT_EQ(panel(f, 11).substr(0, 5), "ROS= ");
+    EXPECT_NE(panel(f, 11), swr_row);
 }
 
 TEST(Readouts, ItalianSwrLabel) {

@@ -23,12 +23,28 @@ start_screen() {
 
 start_screen "$binary" "$scratch/built.png"
 
+# The program itself does not need SDL; its window module does, and is found from where the
+# program is: asked for a window without a display, the module (not the loader) answers.
+readelf -d "$binary" | grep -q 'NEEDED.*SDL' && fail "the program links SDL itself"
+window_answer() {
+    env -u DISPLAY -u WAYLAND_DISPLAY "$1" 2>&1 >/dev/null | grep -v '^error: XDG_RUNTIME_DIR' || true
+}
+window_loads() {
+    local answer
+    answer=$(window_answer "$1")
+    [[ "$answer" == *"no display"* ]] || fail "$1 did not load its window module: $answer"
+}
+window_loads "$binary"
+
 # A copy of the program with no data beside it shows a chart without grids: the comparison
 # below can tell the two apart.
 mkdir -p "$scratch/bare/bin"
 cp "$binary" "$scratch/bare/bin/kalvero"
 start_screen "$scratch/bare/bin/kalvero" "$scratch/bare.png"
 cmp -s "$scratch/built.png" "$scratch/bare.png" && fail "a copy without data drew the grids"
+bare_answer=$(window_answer "$scratch/bare/bin/kalvero")
+[[ "$bare_answer" == *"cannot load the window front end"* ]] ||
+    fail "a copy without its window module said: $bare_answer"
 
 # make install: PREFIX /usr/local under a DESTDIR.
 DESTDIR="$scratch/destdir" cmake --install "$build" --prefix /usr/local > /dev/null
@@ -39,6 +55,7 @@ start_screen "$installed" "$scratch/installed.png"
 cmp -s "$scratch/built.png" "$scratch/installed.png" ||
     fail "the installed program does not draw the start screen of the built one"
 "$installed" --version | grep -q "^kalvero " || fail "--version"
+window_loads "$installed"
 
 # The Debian package, unpacked with dpkg -x.
 (cd "$build" && cpack -G DEB -B "$scratch/package" > /dev/null)
@@ -52,6 +69,7 @@ for f in usr/bin/kalvero usr/share/kalvero/kvz.pic usr/share/man/man1/kalvero.1.
     [ -f "$scratch/root/$f" ] || fail "the package lacks /$f"
 done
 start_screen "$scratch/root/usr/bin/kalvero" "$scratch/packaged.png"
+window_loads "$scratch/root/usr/bin/kalvero"
 cmp -s "$scratch/built.png" "$scratch/packaged.png" ||
     fail "the packaged program does not draw the start screen of the built one"
 

@@ -58,6 +58,10 @@ class Platform {
     // the clock in milliseconds that it then uses.
     [[nodiscard]] virtual bool blinks_by_time() const { return false; }
     [[nodiscard]] virtual std::int64_t now_ms() const { return 0; }
+    // A time on that clock by which a poll is to return even without a key (a blink phase
+    // ends): a front end that sleeps in an idle poll wakes by then. The earliest time asked
+    // for that has not yet come counts.
+    virtual void wake_by(std::int64_t at_ms) { (void)at_ms; }
 
     // How the page of added keys names a key ("<ctrl-T>"): where a front end cannot have the
     // key (a browser keeps ctrl-T for itself), the name of the key it takes instead.

@@ -120,18 +120,34 @@ void Painter::put_block(const Block& block, Point top_left) {
                               (x - o.x - r.x0)]);
 }
 
+void Painter::toggle_points(std::span<const Point> points, std::uint8_t index) {
+    if (points.empty() || index == 0) return;
+    Rect box{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const Point p : points) {
+        box.x0 = std::min(box.x0, p.x);
+        box.y0 = std::min(box.y0, p.y);
+        box.x1 = std::max(box.x1, p.x);
+        box.y1 = std::max(box.y1, p.y);
+    }
+    const Rect v = visible(box);
+    if (v.empty()) return;
+    const Point o = state_.origin;
+    const bool all_visible = v == box.translated(o);
+    for (const Point p : points) {
+        const int x = p.x + o.x;
+        const int y = p.y + o.y;
+        if (all_visible || v.contains(x, y)) screen_.xor_pixel(x, y, index);
+    }
+}
+
 void Painter::locate(int row, int column) {
     text_row_ = row;
     text_column_ = column;
 }
 
 void Painter::print(std::string_view cp437) {
-    for (char ch : cp437) {
-        if (text_column_ >= 1 && text_column_ <= Screen::kTextColumns)
-            screen_.put_glyph(text_row_, text_column_, static_cast<std::uint8_t>(ch),
-                              state_.colour);
-        ++text_column_;
-    }
+    screen_.put_text(text_row_, text_column_, cp437, state_.colour);
+    text_column_ += static_cast<int>(cp437.size());
 }
 
 void Painter::print_at(int row, int column, std::string_view cp437) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -77,6 +78,10 @@ class Painter {
     [[nodiscard]] Block get_block(const Rect& r) const;
     // Copied, or in exclusive-or mode toggling the pixels under its non-zero ones.
     void put_block(const Block& block, Point top_left);
+    // The pixel at each point toggled by `index` (exclusive-or, whatever the mode), where the
+    // clip lets it be: what put_block of a one-pixel block of `index` at each point in
+    // exclusive-or mode does, with one clip test for all when they are all visible.
+    void toggle_points(std::span<const Point> points, std::uint8_t index);
 
     // Text overlay: 1-based rows and columns, independent of the coordinates above.
     void locate(int row, int column);

@@ -17,6 +17,7 @@ void Screen::reset_mode() {
     std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
     palette_ = kDefaultPalette;
     cells_.fill(kUnknownCell);
+    touch_all_rows();
     ++changes_;
 }
 
@@ -40,9 +41,11 @@ void Screen::fill(const Rect& r, std::uint8_t index) {
         const auto start = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * kWidth + v.x0;
         std::fill_n(start, width, static_cast<std::uint8_t>(index & 15));
     }
-    for (int row = v.y0 / kCellHeight; row <= v.y1 / kCellHeight; ++row)
+    for (int row = v.y0 / kCellHeight; row <= v.y1 / kCellHeight; ++row) {
         std::fill_n(cells_.begin() + row * kTextColumns + v.x0 / kCellWidth,
                     v.x1 / kCellWidth - v.x0 / kCellWidth + 1, kUnknownCell);
+        touch_row(static_cast<std::size_t>(row));
+    }
     ++changes_;
 }
 
@@ -86,7 +89,29 @@ void Screen::put_glyph(int row, int column, std::uint8_t code, std::uint8_t colo
     const auto shown = static_cast<std::uint16_t>(code | (colour & 15) << 8);
     // The cell's pixels are exactly this glyph in this colour: nothing to redraw.
     if (cells_[cell] == shown) return;
-    cells_[cell] = shown;
+    draw_glyph(cell, row, column, code, colour);
+}
+
+void Screen::put_text(int row, int column, std::string_view codes, std::uint8_t colour) {
+    if (row < 1 || row > kTextRows || codes.empty()) return;
+    // The columns of the grid that the text covers: [first, last], 1-based.
+    const long start = column;
+    const long first = std::max<long>(start, 1);
+    const long last = std::min<long>(start + static_cast<long>(codes.size()) - 1, kTextColumns);
+    const auto row_cell = static_cast<std::size_t>((row - 1) * kTextColumns);
+    const auto ink = static_cast<std::uint16_t>((colour & 15) << 8);
+    for (long c = first; c <= last; ++c) {
+        const auto code = static_cast<std::uint8_t>(codes[static_cast<std::size_t>(c - start)]);
+        const std::size_t cell = row_cell + static_cast<std::size_t>(c - 1);
+        if (cells_[cell] == (code | ink)) continue;
+        draw_glyph(cell, row, static_cast<int>(c), code, colour);
+    }
+}
+
+void Screen::draw_glyph(std::size_t cell, int row, int column, std::uint8_t code,
+                        std::uint8_t colour) {
+    cells_[cell] = static_cast<std::uint16_t>(code | (colour & 15) << 8);
+    touch_row(static_cast<std::size_t>(row - 1));
     const Glyph& g = glyph(code);
     const int x0 = (column - 1) * kCellWidth;
     const int y0 = (row - 1) * kCellHeight;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/geometry.h"
@@ -63,6 +64,16 @@ class Screen {
     // Cells outside the 80 x 25 grid are ignored. A cell that still shows that glyph in that
     // colour, untouched since, is left alone and counts as no change.
     void put_glyph(int row, int column, std::uint8_t code, std::uint8_t colour);
+    // put_glyph of each code in turn from (row, column) to the right, in one pass.
+    void put_text(int row, int column, std::string_view codes, std::uint8_t colour);
+
+    // A number that moves on whenever a cell of text row `row` (1-based) stops showing the
+    // glyph put there or shows another: the same number at two moments means every cell of
+    // the row kept its glyph in between. Numbers are never reused, across screens too, so a
+    // copy of a screen carries numbers that belong to its own cells. 0 outside the grid.
+    [[nodiscard]] std::uint64_t row_stamp(int row) const {
+        return row >= 1 && row <= kTextRows ? row_stamps_[static_cast<std::size_t>(row - 1)] : 0;
+    }
 
     [[nodiscard]] std::span<const std::uint8_t> pixels() const { return pixels_; }
     // Grows on every change of pixels or palette; a front end presents only when it moved.
@@ -72,13 +83,25 @@ class Screen {
     // What each text cell's pixels show: a glyph code and colour put there by put_glyph and
     // not drawn over since, or kUnknownCell.
     static constexpr std::uint16_t kUnknownCell = 0xFFFF;
+    // The cell's pixels drawn as `code` in `colour`, and so recorded.
+    void draw_glyph(std::size_t cell, int row, int column, std::uint8_t code, std::uint8_t colour);
     void forget_cell(int x, int y) {
-        cells_[static_cast<std::size_t>(y / kCellHeight * kTextColumns + x / kCellWidth)] =
-            kUnknownCell;
+        const auto row = static_cast<std::size_t>(y / kCellHeight);
+        std::uint16_t& cell = cells_[row * kTextColumns + static_cast<std::size_t>(x / kCellWidth)];
+        if (cell == kUnknownCell) return;
+        cell = kUnknownCell;
+        touch_row(row);
+    }
+    void touch_row(std::size_t row) { row_stamps_[row] = ++stamp_clock_; }
+    void touch_all_rows() {
+        for (std::size_t row = 0; row < row_stamps_.size(); ++row) touch_row(row);
     }
 
     std::vector<std::uint8_t> pixels_;
     std::array<std::uint16_t, static_cast<std::size_t>(kTextColumns) * kTextRows> cells_;
+    std::array<std::uint64_t, kTextRows> row_stamps_{};
+    // The last row stamp given out, by any screen (one thread draws).
+    inline static std::uint64_t stamp_clock_ = 0;
     std::array<std::uint8_t, 16> palette_{};
     std::uint64_t changes_ = 0;
 };

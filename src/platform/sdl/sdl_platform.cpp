@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "platform/printer/printer_sink.h"
 #include "platform/sdl/sdl_keyboard.h"
@@ -55,6 +54,9 @@ class SdlPlatform final : public Platform {
     std::int64_t now_ms() const override {
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
     }
+    void wake_by(std::int64_t at_ms) override {
+        if (wake_by_ms_ < 0 || at_ms < wake_by_ms_) wake_by_ms_ = std::max<std::int64_t>(at_ms, 0);
+    }
     // The screen is shown first: it says that the printer is being waited for.
     void printer_write(std::span<const std::uint8_t> bytes) override {
         present_now();
@@ -76,6 +78,8 @@ class SdlPlatform final : public Platform {
     // Everything a poll or a wait does besides taking a key: events, repeats, frames, sound.
     void service(bool force_pump);
     void handle(const SDL_Event& e);
+    // Waits, for at most `max_ms`, for the first of: an event (taken), the held key's next
+    // repeat, the moment a changed picture may be shown, the time the program asked for.
     void rest(int max_ms);
     void present_if_due();
     void present_now();
@@ -98,6 +102,7 @@ class SdlPlatform final : public Platform {
     std::int64_t last_pump_us_ = -kPumpIntervalUs;
     std::int64_t last_return_us_ = -1;
     std::uint64_t changes_at_last_poll_ = 0;
+    std::int64_t wake_by_ms_ = -1;  // the earliest wake-up asked for still to come; -1: none
 };
 
 bool SdlPlatform::open(std::string& error) {
@@ -124,6 +129,7 @@ std::string SdlPlatform::poll_key() {
         (void)throttle_.on_poll(true, caller_us, drew);
     }
     std::string key = keyboard_.take_key();
+    if (wake_by_ms_ >= 0 && now_ms() >= wake_by_ms_) wake_by_ms_ = -1;
     last_return_us_ = now_us();
     return key;
 }
@@ -183,15 +189,17 @@ void SdlPlatform::handle(const SDL_Event& e) {
 }
 
 void SdlPlatform::rest(int max_ms) {
-    int ms = max_ms;
-    if (const std::int64_t r = keyboard_.ms_until_repeat(now_ms()); r >= 0) {
-        ms = static_cast<int>(std::min<std::int64_t>(ms, r));
-    }
-    if (presenter_.stale(screen_)) {
-        ms = static_cast<int>(std::min<std::int64_t>(ms, pacer_.ms_until_allowed(now_ms())));
-    }
+    const std::int64_t t = now_ms();
+    const int ms = idle_wait_ms(max_ms, keyboard_.ms_until_repeat(t),
+                                presenter_.stale(screen_) ? pacer_.ms_until_allowed(t) : -1,
+                                wake_by_ms_ < 0 ? -1 : std::max<std::int64_t>(0, wake_by_ms_ - t));
     if (ms <= 0) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    // The window's own events end the wait at once (a key, an exposure, a close request).
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, ms) == 1) {
+        handle(e);
+        last_pump_us_ = -kIdlePumpIntervalUs;  // the events behind it are taken next
+    }
 }
 
 void SdlPlatform::present_if_due() {

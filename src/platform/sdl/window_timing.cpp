@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace kalvero {
 
@@ -42,12 +43,17 @@ int IdleThrottle::on_poll(bool got_key, std::int64_t caller_us, bool screen_chan
         idle_run_ = 0;
         return 0;
     }
-    ++idle_run_;
-    if (idle_run_ < kEmptyPollsBeforeRest) return 0;
-    // Counted from the end of the spinning run; wraps long before overflowing.
-    const long resting = idle_run_ - kEmptyPollsBeforeRest;
-    if (resting >= kRestEvery) idle_run_ -= kRestEvery;
-    return resting % kRestEvery == 0 ? kRestMs : 0;
+    if (idle_run_ < kEmptyPollsBeforeRest) ++idle_run_;
+    return idle() ? kLongestWaitMs : 0;
+}
+
+int idle_wait_ms(int longest_ms, std::int64_t until_repeat_ms, std::int64_t until_frame_ms,
+                 std::int64_t until_wake_ms) {
+    std::int64_t ms = std::max(longest_ms, 0);
+    for (const std::int64_t until : {until_repeat_ms, until_frame_ms, until_wake_ms}) {
+        if (until >= 0) ms = std::min(ms, until);
+    }
+    return static_cast<int>(ms);
 }
 
 std::int64_t FramePacer::ms_until_allowed(std::int64_t now_ms) const {

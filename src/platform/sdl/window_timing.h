@@ -32,27 +32,33 @@ class TypematicRepeater {
 };
 
 // Keeps a program that polls in a tight loop from spinning a core: after a run of empty
-// polls with (almost) no work between them, every kRestEvery-th further empty poll rests
-// kRestMs, so an idle poll takes 2 ms on average with few wake-ups. A key, or work between
-// two polls (a sweep step computes for a while, or draws on the screen), ends the run.
+// polls with (almost) no work between them, each further empty poll waits for the next event,
+// for at most kLongestWaitMs (less when something falls due first: idle_wait_ms). A key, or
+// work between two polls (a sweep step computes for a while, or draws on the screen), ends
+// the run.
 class IdleThrottle {
   public:
     static constexpr int kEmptyPollsBeforeRest = 20;
     static constexpr std::int64_t kBusyGapUs = 50;
-    static constexpr int kRestEvery = 5;
-    static constexpr int kRestMs = 10;
+    static constexpr int kLongestWaitMs = 250;
 
     // One poll: whether it found a key, how long the caller worked since the last poll
-    // returned and whether it drew meanwhile. Returns the milliseconds to rest before this
-    // poll returns (0: none).
+    // returned and whether it drew meanwhile. Returns the longest the poll may wait for an
+    // event before it returns (0: not at all).
     [[nodiscard]] int on_poll(bool got_key, std::int64_t caller_us, bool screen_changed);
-    // Input arrived during a rest: the next empty polls spin again before resting.
+    // Input arrived during a wait: the next empty polls spin again before waiting.
     void input_arrived() { idle_run_ = 0; }
     [[nodiscard]] bool idle() const { return idle_run_ >= kEmptyPollsBeforeRest; }
 
   private:
     long idle_run_ = 0;
 };
+
+// How long an idle poll waits for an event: `longest_ms`, or less when one of these comes
+// first (milliseconds from now, -1 for none): the held key's next repeat, the moment a
+// changed picture may be shown, the time the program asked to be woken by.
+[[nodiscard]] int idle_wait_ms(int longest_ms, std::int64_t until_repeat_ms,
+                               std::int64_t until_frame_ms, std::int64_t until_wake_ms);
 
 // At most one frame per kMinFrameMs; a frame only when the picture or the window changed.
 class FramePacer {

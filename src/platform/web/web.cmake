@@ -17,7 +17,7 @@ file(CREATE_LINK /usr/include/nlohmann ${KALVERO_WEB_INCLUDE}/nlohmann SYMBOLIC)
 set(KALVERO_WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
 file(GLOB_RECURSE KALVERO_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(FILTER KALVERO_WEB_SOURCES EXCLUDE REGEX
-     "/src/app/(main|command_line|engine_commands|design_report)\\.cpp$")
+     "/src/app/(main|command_line|engine_commands|design_report|window_module)\\.cpp$")
 list(FILTER KALVERO_WEB_SOURCES EXCLUDE REGEX "/src/platform/sdl/sdl_[^/]*\\.cpp$")
 list(FILTER KALVERO_WEB_SOURCES EXCLUDE REGEX "/src/platform/files/png_file\\.cpp$")
 

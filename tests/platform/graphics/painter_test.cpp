@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "support/reference_text.h"
 #include "support/screen_text.h"
@@ -182,6 +185,42 @@ TEST(Painter, PutBlockCopiesOrTogglesInsideTheClip) {
     EXPECT_EQ(screen.pixel(1, 12), 0);
 }
 
+// Toggling a few points is what toggling a one-pixel block at each of them does: inside the
+// clip, across its edge, outside it, on one pixel twice.
+TEST(Painter, TogglePointsIsAOnePixelBlockAtEachPoint) {
+    struct Case {
+        const char* what;
+        std::vector<Point> points;
+    };
+    const Rect v = kChartViewportRect;
+    const int w = v.x1 - v.x0;
+    const int h = v.y1 - v.y0;
+    const Case cases[] = {
+        {"all inside", {{10, 10}, {12, 12}, {10, 12}, {12, 10}}},
+        {"across the left edge", {{-1, 5}, {1, 7}, {-1, 7}, {1, 5}}},
+        {"across the bottom right corner", {{w - 1, h - 1}, {w + 1, h + 1}, {w - 1, h + 1}}},
+        {"all outside", {{-5, -5}, {-3, -3}}},
+        {"far off, past the screen", {{-30000, 20000}, {30000, -20000}}},
+        {"one pixel twice", {{20, 20}, {20, 20}, {21, 20}}},
+    };
+    for (const Case& c : cases) {
+        Screen toggled;
+        Screen blocks;
+        Painter a(toggled);
+        Painter b(blocks);
+        for (Painter* p : {&a, &b}) {
+            p->use_full_screen();
+            p->fill_box({0, 0, v.x1 + 5, v.y1 + 5}, 6);
+            p->use_chart_viewport();
+        }
+        a.toggle_points(c.points, 9);
+        b.set_mode(DrawMode::exclusive_or);
+        for (const Point pt : c.points) b.put_block(Block{1, 1, {9}}, pt);
+        EXPECT_TRUE(std::ranges::equal(toggled.pixels(), blocks.pixels())) << c.what;
+        EXPECT_EQ(a.mode(), DrawMode::copy) << c.what;  // the mode is left as it was
+    }
+}
+
 // A clipped line keeps the pixels it has where it is not clipped.
 TEST(Painter, LineIsClippedPixelByPixel) {
     struct Case {
@@ -255,6 +294,33 @@ TEST(Painter, TextInItsOwnColourKeepsTheDrawingColour) {
     EXPECT_TRUE(testing::shows_text(screen, 3, 4, "ab", 14));
     EXPECT_TRUE(testing::shows_text(screen, 3, 6, "c", 10));
     EXPECT_TRUE(testing::shows_text(screen, 3, 7, "d", 11));
+}
+
+// A text written in one pass is each of its glyphs put in turn: the same pixels and the
+// same changes counted, past either edge of the grid and over cells that already show it.
+TEST(Screen, PutTextIsPutGlyphOfEachCodeInTurn) {
+    struct Case {
+        int row, column;
+        std::string_view text;
+        std::uint8_t colour;
+    };
+    const Case writes[] = {
+        {1, 1, "AB", kWhite},    {25, 78, "WXYZ", kYellow},   {3, -2, "ABCDE", kLightRed},
+        {0, 5, "row 0", kWhite}, {26, 5, "row 26", kWhite},   {1, 1, "AB", kWhite},
+        {1, 1, "AB", kYellow},   {12, 80, "!?", kGreen},      {12, 81, "gone", kGreen},
+        {7, 40, "", kWhite},     {7, -100000, "far", kWhite},
+    };
+    Screen by_text;
+    Screen by_glyph;
+    for (const Case& w : writes) {
+        by_text.put_text(w.row, w.column, w.text, w.colour);
+        for (std::size_t i = 0; i < w.text.size(); ++i)
+            by_glyph.put_glyph(w.row, w.column + static_cast<int>(i),
+                               static_cast<std::uint8_t>(w.text[i]), w.colour);
+        EXPECT_TRUE(std::ranges::equal(by_text.pixels(), by_glyph.pixels()))
+            << w.text << " at " << w.row << "," << w.column;
+        EXPECT_EQ(by_text.change_count(), by_glyph.change_count()) << w.text;
+    }
 }
 
 TEST(Screen, FillSetsEveryPixelOfTheRectangleThatIsOnTheScreen) {

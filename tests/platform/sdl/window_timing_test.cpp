@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace kalvero {
 namespace {
@@ -68,24 +70,18 @@ TEST(Typematic, PollingEveryMillisecondGivesTheRateWithoutDrift) {
     }
 }
 
-TEST(IdleThrottle, RestsOnlyAfterARunOfIdleEmptyPolls) {
+TEST(IdleThrottle, WaitsOnlyAfterARunOfIdleEmptyPolls) {
     IdleThrottle t;
     for (int i = 1; i < IdleThrottle::kEmptyPollsBeforeRest; ++i) {
         ASSERT_EQ(t.on_poll(false, 1, false), 0) << i;
     }
     EXPECT_FALSE(t.idle());
-    EXPECT_EQ(t.on_poll(false, 1, false), IdleThrottle::kRestMs);
+    EXPECT_EQ(t.on_poll(false, 1, false), IdleThrottle::kLongestWaitMs);
     EXPECT_TRUE(t.idle());
-    // From then on an idle poll rests 2 ms on average, in few long rests.
-    long rested_ms = 0;
-    int rests = 0;
+    // From then on every idle poll waits for the next event.
     for (int i = 0; i < 10'000; ++i) {
-        const int ms = t.on_poll(false, 0, false);
-        rested_ms += ms;
-        rests += ms > 0;
+        ASSERT_EQ(t.on_poll(false, 0, false), IdleThrottle::kLongestWaitMs) << i;
     }
-    EXPECT_EQ(rested_ms, 20'000);
-    EXPECT_EQ(rests, 10'000 / IdleThrottle::kRestEvery);
     EXPECT_TRUE(t.idle());
 
     EXPECT_EQ(t.on_poll(true, 0, false), 0);  // a key ends the run
@@ -93,13 +89,64 @@ TEST(IdleThrottle, RestsOnlyAfterARunOfIdleEmptyPolls) {
     for (int i = 1; i < IdleThrottle::kEmptyPollsBeforeRest; ++i) {
         ASSERT_EQ(t.on_poll(false, 1, false), 0) << i;
     }
-    t.input_arrived();  // so does a key that came during a rest
+    t.input_arrived();  // so does a key that came during a wait
     EXPECT_EQ(t.on_poll(false, 1, false), 0);
-    // A caller that works between its polls (a sweep polling once per step) never rests,
+    // A caller that works between its polls (a sweep polling once per step) never waits,
     // be it by time or by drawing.
     for (int i = 0; i < 1000; ++i) {
         ASSERT_EQ(t.on_poll(false, IdleThrottle::kBusyGapUs + 1, false), 0);
         ASSERT_EQ(t.on_poll(false, 0, true), 0);
+    }
+}
+
+TEST(IdleWait, EndsAtTheFirstThingDue) {
+    struct Case {
+        const char* what;
+        std::int64_t repeat, frame, wake;
+        int want;
+    };
+    const Case cases[] = {
+        {"nothing due: the longest wait", -1, -1, -1, 250},
+        {"the held key's next repeat", 30, -1, -1, 30},
+        {"a changed picture that may be shown", -1, 16, -1, 16},
+        {"the end of a blink phase", -1, -1, 120, 120},
+        {"the earliest of the three", 40, 16, 120, 16},
+        {"a repeat already due: no wait", 0, 16, 120, 0},
+        {"later than the longest wait", 900, 400, 1000, 250},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(idle_wait_ms(250, c.repeat, c.frame, c.wake), c.want) << c.what;
+    }
+}
+
+// An idle window waits in every poll; a held key still repeats at its rate, because each
+// wait ends by the next repeat (the poll loop of the window, with a clock instead of time).
+TEST(IdleWait, AHeldKeyRepeatsAtItsRateWhileTheWindowWaits) {
+    for (const int code : {0, 12, 31}) {
+        TypematicRepeater r;
+        r.set_code(code);
+        IdleThrottle t;
+        std::int64_t now = 0;
+        r.press(now);
+        int repeats = 0;
+        int polls = 0;
+        while (now <= 10'250) {
+            const int due = r.take_due(now);
+            repeats += due;
+            ++polls;
+            // A poll that does not wait takes no time on this clock; a wait lasts to its end.
+            if (const int longest = t.on_poll(due > 0, 0, false); longest > 0) {
+                now += idle_wait_ms(longest, r.ms_until_next(now), -1, -1);
+            }
+        }
+        const double want = 1 + std::floor(10'000 / typematic_period_ms(code));
+        EXPECT_EQ(repeats, want) << "code " << code;
+        // Not a spinning loop: after each repeat the run of empty polls, then waits that end
+        // at the next repeat or after the longest wait.
+        const double waits = want + 10'250 / std::min<double>(typematic_period_ms(code),
+                                                              IdleThrottle::kLongestWaitMs);
+        EXPECT_LE(polls, (want + 1) * (IdleThrottle::kEmptyPollsBeforeRest + 1) + waits + 1)
+            << "code " << code;
     }
 }
 
