@@ -14,6 +14,7 @@
 #include "chart/chart.h"
 #include "chart/chart_area.h"
 #include "chart/chart_geometry.h"
+#include "common/printed.h"
 #include "entry/measured_start.h"
 #include "entry/message_area.h"
 #include "platform/api/keys.h"
@@ -174,18 +175,6 @@ constexpr bool texts_fit(const Texts& t) {
 static_assert(texts_fit(kEnglish) && texts_fit(kItalian), "every text fits its place in the box");
 
 const Texts& texts_of(char language) { return language == 'E' ? kEnglish : kItalian; }
-
-template <class... Args>
-std::string printed(const char* format, Args... args) {
-    char buffer[96];
-    const int n = std::snprintf(buffer, sizeof buffer, format, args...);
-    return n < 0 ? std::string() : std::string(buffer, std::min<std::size_t>(n, sizeof buffer - 1));
-}
-
-std::string padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
 
 double magnitude(Complex c) { return std::hypot(c.re, c.im); }
 double angle_deg(Complex c) { return std::atan2(c.im, c.re) * 180.0 / std::numbers::pi; }

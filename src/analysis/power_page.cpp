@@ -11,6 +11,7 @@
 
 #include "chart/chart_area.h"
 #include "common/numbers.h"
+#include "common/printed.h"
 #include "entry/message_area.h"
 #include "rf/power.h"
 #include "state.h"
@@ -56,14 +57,6 @@ constexpr PowerTexts kItalian{
     .gain = "guadagno di trasduttore",
     .no_power = "non entra potenza",
 };
-
-// printf into a string, for the page's fixed-point figures.
-template <class... Args>
-std::string printed(const char* format, Args... args) {
-    char buffer[64];
-    const int n = std::snprintf(buffer, sizeof buffer, format, args...);
-    return n < 0 ? std::string() : std::string(buffer, std::min<std::size_t>(n, sizeof buffer - 1));
-}
 
 // A figure shown to four places, without the sign of a rounding remainder ("-0.0000").
 std::string fraction_text(double v) {

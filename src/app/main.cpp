@@ -161,17 +161,24 @@ bool print_all(const std::string& text) {
            std::fflush(stdout) == 0;
 }
 
-// kalvero eval and kalvero sweep: the engine on the network file, no window. The speed of
-// light comes from kvz.cfg of the current directory, as for the program itself.
-int run_engine(const CommandLine& cl) {
+// The network file of the command line, read with kvz.cfg of the current directory as the
+// program itself reads it; null, with the error said, when it cannot be used.
+std::unique_ptr<FileNetwork> read_command_line_network(const CommandLine& cl) {
     Config config;
     read_configuration_file(config);
     std::variant<FileNetwork, std::string> read = read_file_network(cl.network_path, config);
     if (const auto* error = std::get_if<std::string>(&read)) {
         complain(*error);
-        return kExitUsage;
+        return nullptr;
     }
-    const auto network = std::make_unique<FileNetwork>(std::get<FileNetwork>(std::move(read)));
+    return std::make_unique<FileNetwork>(std::get<FileNetwork>(std::move(read)));
+}
+
+// kalvero eval and kalvero sweep: the engine on the network file, no window. The speed of
+// light comes from kvz.cfg of the current directory, as for the program itself.
+int run_engine(const CommandLine& cl) {
+    const std::unique_ptr<FileNetwork> network = read_command_line_network(cl);
+    if (!network) return kExitUsage;
     std::string text;
     std::string range_notice;
     if (cl.subcommand == Subcommand::eval) {
@@ -259,14 +266,8 @@ int run_design(const CommandLine& cl) {
 // kalvero match: the network file's values for the least worst SWR over the band, printed,
 // and with --write the matched network written.
 int run_match(const CommandLine& cl) {
-    Config config;
-    read_configuration_file(config);
-    std::variant<FileNetwork, std::string> read = read_file_network(cl.network_path, config);
-    if (const auto* error = std::get_if<std::string>(&read)) {
-        complain(*error);
-        return kExitUsage;
-    }
-    const auto network = std::make_unique<FileNetwork>(std::get<FileNetwork>(std::move(read)));
+    const std::unique_ptr<FileNetwork> network = read_command_line_network(cl);
+    if (!network) return kExitUsage;
     const MatchArguments& a = cl.match;
     const BandMatch m = match_file_network(*network, a);
     if (!network->notice.empty()) complain(network->notice);

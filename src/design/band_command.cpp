@@ -11,6 +11,7 @@
 #include "chart/chart.h"
 #include "chart/chart_area.h"
 #include "common/numbers.h"
+#include "common/printed.h"
 #include "design/band_request.h"
 #include "design/design_command.h"
 #include "entry/element_list.h"
@@ -126,17 +127,6 @@ constexpr Texts kItalian{
 };
 
 const Texts& texts_of(char language) { return language == 'E' ? kEnglish : kItalian; }
-
-std::string printed(const char* format, double v) {
-    std::array<char, 48> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), format, v);
-    return buffer.data();
-}
-
-std::string padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
 
 std::string short_number(double v) { return printed("%.4g", v); }
 

@@ -9,6 +9,7 @@
 #include "chart/chart.h"
 #include "chart/chart_area.h"
 #include "chart/chart_geometry.h"
+#include "common/printed.h"
 #include "entry/message_area.h"
 #include "files/network_commands.h"
 #include "platform/api/keys.h"
@@ -115,17 +116,6 @@ constexpr Texts kItalian{
 };
 
 const Texts& texts_of(char language) { return language == 'E' ? kEnglish : kItalian; }
-
-std::string printed(const char* format, double v) {
-    std::array<char, 48> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), format, v);
-    return buffer.data();
-}
-
-std::string padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
 
 std::string right_aligned(const std::string& text, std::size_t width) {
     if (text.size() >= width) return text.substr(0, width);

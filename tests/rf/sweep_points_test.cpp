@@ -12,7 +12,7 @@ namespace kalvero::rf {
 namespace {
 
 // A point of real Γ whose SWR is `swr` (Γ = (s - 1) / (s + 1)).
-SweepPoint at_swr(double mhz, double swr) { return {mhz, {(swr - 1.0) / (swr + 1.0), 0.0}}; }
+SweepPoint at_swr(double mhz, double swr) { return {mhz, {(swr - 1.0) / (swr + 1.0), 0.0}, {}}; }
 
 TEST(SweepPoints, SwrOfTheBandIsInfiniteOnAndBeyondTheUnitCircle) {
     struct Case {
@@ -37,12 +37,12 @@ TEST(SweepPoints, SwrOfTheBandIsInfiniteOnAndBeyondTheUnitCircle) {
 
 TEST(SweepPoints, ByRisingFrequencyKeepsTheFirstOfEachFrequency) {
     const std::vector<SweepPoint> swept = {
-        {12.0, {0.1, 0.0}}, {10.0, {0.2, 0.0}},
-        {12.0, {0.3, 0.0}}, {std::numeric_limits<double>::quiet_NaN(), {0.4, 0.0}},
-        {11.0, {0.5, 0.0}},
+        {12.0, {0.1, 0.0}, {}}, {10.0, {0.2, 0.0}, {}},
+        {12.0, {0.3, 0.0}, {}}, {std::numeric_limits<double>::quiet_NaN(), {0.4, 0.0}, {}},
+        {11.0, {0.5, 0.0}, {}},
     };
     const std::vector<SweepPoint> expected = {
-        {10.0, {0.2, 0.0}}, {11.0, {0.5, 0.0}}, {12.0, {0.1, 0.0}}};
+        {10.0, {0.2, 0.0}, {}}, {11.0, {0.5, 0.0}, {}}, {12.0, {0.1, 0.0}, {}}};
     EXPECT_EQ(by_rising_frequency(swept), expected);
 }
 
@@ -79,7 +79,10 @@ TEST(SweepPoints, BandEdgesAreTheOuterCrossingsInterpolatedInSwr) {
         {"never inside", {at_swr(1, 3), at_swr(2, 2.01), at_swr(3, 9)}, std::nullopt, std::nullopt},
         {"one point", {at_swr(1, 1)}, std::nullopt, std::nullopt},
         // Beyond the unit circle the SWR is infinite: the edge goes to the point inside.
-        {"from a point off the chart", {{1, {1.2, 0.0}}, at_swr(2, 1), {3, {0.0, 1.0}}}, 2.0, 2.0},
+        {"from a point off the chart",
+         {{1, {1.2, 0.0}, {}}, at_swr(2, 1), {3, {0.0, 1.0}, {}}},
+         2.0,
+         2.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
