@@ -176,6 +176,11 @@ static_assert(texts_fit(kEnglish) && texts_fit(kItalian), "every text fits its p
 
 const Texts& texts_of(char language) { return language == 'E' ? kEnglish : kItalian; }
 
+std::string padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
 double magnitude(Complex c) { return std::hypot(c.re, c.im); }
 double angle_deg(Complex c) { return std::atan2(c.im, c.re) * 180.0 / std::numbers::pi; }
 

@@ -20,10 +20,4 @@ template <class... Args>
     return text;
 }
 
-// `text` cut or filled with blanks to `width` characters.
-[[nodiscard]] inline std::string padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
 }  // namespace kalvero

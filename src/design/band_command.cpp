@@ -128,6 +128,11 @@ constexpr Texts kItalian{
 
 const Texts& texts_of(char language) { return language == 'E' ? kEnglish : kItalian; }
 
+std::string padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
 std::string short_number(double v) { return printed("%.4g", v); }
 
 std::string swr_text(double swr) {

@@ -9,7 +9,6 @@
 #include "chart/chart.h"
 #include "chart/chart_area.h"
 #include "chart/chart_geometry.h"
-#include "common/printed.h"
 #include "entry/message_area.h"
 #include "files/network_commands.h"
 #include "platform/api/keys.h"
@@ -69,7 +68,7 @@ constexpr Texts kEnglish{
     "No start impedance",
     "set it first",
     "Load with R <= 0:",
-    "it cannot be matched",
+    "no match possible",
     "Target outside the",
     "chart: no match",
     "Load is the target:",
@@ -115,7 +114,29 @@ constexpr Texts kItalian{
     "Su/Giu PgUp/PgDn: scegli  Enter: usa  Esc: esci",
 };
 
+// The refusals are notices of the message area: each of their texts fits its row.
+constexpr bool notices_fit(const Texts& t) {
+    for (const std::string_view text :
+         {t.no_start, t.no_start_line, t.load_not_passive, t.load_not_passive_line,
+          t.target_outside, t.target_outside_line, t.load_is_target, t.load_is_target_line,
+          t.bad_values, t.bad_values_line})
+        if (text.size() > static_cast<std::size_t>(kMessageWidth)) return false;
+    return true;
+}
+static_assert(notices_fit(kEnglish) && notices_fit(kItalian), "every refusal fits its rows");
+
 const Texts& texts_of(char language) { return language == 'E' ? kEnglish : kItalian; }
+
+std::string printed(const char* format, double v) {
+    std::array<char, 48> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), format, v);
+    return buffer.data();
+}
+
+std::string padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
 
 std::string right_aligned(const std::string& text, std::size_t width) {
     if (text.size() >= width) return text.substr(0, width);

@@ -387,6 +387,13 @@ std::string_view family_name(Family f) {
     return "";
 }
 
+// A resistance above the rounding left in an impedance taken from a point of the chart: a
+// start typed as R = 0 comes back through Γ as a few 1e-15 ohm, and matching that would
+// list elements of henries and a Q of 1e8.
+bool has_resistance(Complex z_ohm, double z0_ohm) {
+    return z_ohm.re > 1e-12 * (std::abs(to_std(z_ohm)) + z0_ohm);
+}
+
 MatchRefusal check_request(const MatchRequest& r) {
     if (!finite(r.load_ohm) || !finite(r.target_ohm) || !(r.z0_ohm > 0) ||
         !std::isfinite(r.z0_ohm) || !(r.fo_mhz > 0) || !std::isfinite(r.fo_mhz) ||
@@ -394,8 +401,8 @@ MatchRefusal check_request(const MatchRequest& r) {
         (r.loaded_q && !(std::isfinite(*r.loaded_q) && *r.loaded_q >= 0)) ||
         (r.inductor_q0 && !(*r.inductor_q0 > 0)) || (r.capacitor_q0 && !(*r.capacitor_q0 > 0)))
         return MatchRefusal::bad_values;
-    if (!(r.load_ohm.re > 0)) return MatchRefusal::load_not_passive;
-    if (!(r.target_ohm.re > 0)) return MatchRefusal::target_not_passive;
+    if (!has_resistance(r.load_ohm, r.z0_ohm)) return MatchRefusal::load_not_passive;
+    if (!has_resistance(r.target_ohm, r.z0_ohm)) return MatchRefusal::target_not_passive;
     if (std::abs(to_std(r.load_ohm) - to_std(r.target_ohm)) <=
         1e-12 * std::abs(to_std(r.target_ohm)))
         return MatchRefusal::load_is_target;

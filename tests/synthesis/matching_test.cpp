@@ -159,6 +159,12 @@ TEST(MatchRequest, RefusesWhatCannotBeMatched) {
          MatchRefusal::load_not_passive},
         {"a negative resistance", request({-5, 0}, {50, 0}, 50.0, 10.0, std::nullopt),
          MatchRefusal::load_not_passive},
+        // A start typed as R = 0 and read back through Γ.
+        {"a resistance left by rounding",
+         request({2.165e-15, 20}, {50, 0}, 50.0, 10.0, std::nullopt),
+         MatchRefusal::load_not_passive},
+        {"a target on the rim", request({20, 0}, {3e-14, 10}, 50.0, 10.0, std::nullopt),
+         MatchRefusal::target_not_passive},
         {"a reactive target", request({20, 0}, {0, 10}, 50.0, 10.0, std::nullopt),
          MatchRefusal::target_not_passive},
         {"the target itself", request({50, 0}, {50, 0}, 50.0, 10.0, std::nullopt),
