@@ -21,6 +21,7 @@ namespace {
 
 using report_fields::json_number;
 using report_fields::json_pair;
+using report_fields::letter;
 using report_fields::line;
 using report_fields::number;
 
@@ -81,8 +82,6 @@ std::string family_note(const Design& d, Family f, bool listed) {
                "this load (its conductance is too large for that spacing)";
     return {};
 }
-
-std::string letter(char c) { return std::string(1, c); }
 
 std::string report_text(const Design& d) {
     const MatchRequest& r = d.request;

@@ -23,6 +23,7 @@ namespace {
 using report_fields::fields;
 using report_fields::json_number;
 using report_fields::json_pair;
+using report_fields::letter;
 using report_fields::line;
 using report_fields::number;
 
@@ -30,15 +31,6 @@ using report_fields::number;
 bool usable(double v) { return v != 0.0 && std::isfinite(v); }
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-// A type or connection letter as one field: the letter, "-" for none or a blank, the code
-// in brackets for anything else a file may hold.
-std::string letter(char c) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code == 0 || code == ' ') return "-";
-    if (code > ' ' && code < 127) return std::string(1, c);
-    return "[" + std::to_string(code) + "]";
-}
 
 // The keyword section as a load of the network takes it: the elements' losses, and a fixed
 // start saved from a Touchstone file (the section names it) follows that file again, at the

@@ -16,6 +16,15 @@ namespace kalvero::report_fields {
 // The fewest digits that read back to the same double; "inf", "-inf" or "nan" otherwise.
 [[nodiscard]] inline std::string number(double v) { return shortest_text(v); }
 
+// A type or connection letter as one field: the letter, "-" for none or a blank, the code
+// in brackets for anything else a file may hold (JSON takes only UTF-8 text).
+[[nodiscard]] inline std::string letter(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code == 0 || code == ' ') return "-";
+    if (code > ' ' && code < 127) return std::string(1, c);
+    return "[" + std::to_string(code) + "]";
+}
+
 // A number for JSON, which has no infinity: "inf" or "-inf" as a string, NaN as null.
 [[nodiscard]] inline nlohmann::ordered_json json_number(double v) {
     if (std::isnan(v)) return nullptr;

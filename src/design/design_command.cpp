@@ -380,9 +380,13 @@ std::string impedance_text(Complex z) {
 }
 
 std::string title_text(const MatchRequest& r) {
-    return padded("Zs=" + impedance_text(r.load_ohm) + " ohm  Zt=" + impedance_text(r.target_ohm) +
-                      " ohm  fo=" + short_number(r.fo_mhz) + " MHz",
-                  kDesignRowWidth);
+    const std::string title = "Zs=" + impedance_text(r.load_ohm) +
+                              " ohm  Zt=" + impedance_text(r.target_ohm) +
+                              " ohm  fo=" + short_number(r.fo_mhz) + " MHz";
+    // Copied into a row of blanks (a resize of the sum sets off a false overflow warning).
+    std::string row(kDesignRowWidth, ' ');
+    title.copy(row.data(), std::min(title.size(), row.size()));
+    return row;
 }
 
 std::string heading_text(char language) {

@@ -177,6 +177,15 @@ def check_closed_form_and_left_alone(kalvero, work):
     assert j["limit_gamma"] is None and j["swr2_band_mhz"] == [10, 20], j
     text = run(kalvero, "match", path, "--from", "10", "--to", "20").stdout
     assert "limit none" in text and "left alone" in text, text
+    # A type code no element has (a file from elsewhere) is named by its code, in text and
+    # in JSON, which takes only UTF-8 text.
+    with open(path, "w", newline="") as f:
+        f.write(network_file(1, 52 + 0j, [("\xe9", "P", 3.0)], entry_1=52.0))
+    p = run(kalvero, "match", path, "--from", "10", "--to", "20", "--format", "json")
+    assert p.returncode == 0, p
+    assert json.loads(p.stdout)["elements"][0]["type"] == "[233]", p.stdout
+    p = run(kalvero, "match", path, "--from", "10", "--to", "20")
+    assert p.returncode == 0 and "[233]" in p.stdout, p
 
 
 def check_refusals(kalvero, work):
