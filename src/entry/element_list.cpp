@@ -136,7 +136,7 @@ void show_element_line(State& s, int slot, ElementField which) {
     line += ' ';
     line += code(e.conn);
     line += ' ';
-    print_at(s, text_row_of(slot), 60, line);
+    print_at(s, text_row_of(slot), kTableColumn, line);
 }
 
 void move_readout_to_cursor(State& s) {

@@ -9,6 +9,7 @@
 
 #include "entry/message_area.h"
 #include "entry/start_impedance.h"
+#include "platform/api/keys.h"
 #include "state.h"
 
 namespace kalvero {
@@ -134,7 +135,7 @@ std::optional<int> ask_port(State& s) {
             print_line(s, kMessageHintRow, "", kNoticeWidth);
             return key == "1" ? 1 : 2;
         }
-        if (key == "\x1b") {
+        if (is_key(key, keys::kEsc)) {
             print_line(s, kMessageHintRow, "", kNoticeWidth);
             return std::nullopt;
         }

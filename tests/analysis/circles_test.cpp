@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "chart/chart_geometry.h"
 #include "support/program.h"
 #include "support/screen_text.h"
 
@@ -162,9 +163,14 @@ std::map<Pixel, int> every_dot_on_the_chart(Complex centre, double r, std::int64
     std::map<Pixel, int> changes;
     for (std::int64_t i = 1; i <= n; ++i) {
         const double a = 2.0 * 3.1415927 * static_cast<double>(i) / static_cast<double>(n);
-        const double x = std::rint(232.0 * (centre.re + r * std::cos(a)) + 234.0) + 1;
-        const double y = std::rint(-172.0 * (centre.im + r * std::sin(a)) + 173.0) + 1;
-        if (x < 1 || x > 470 || y < 1 || y > 348) continue;
+        const double x = std::rint(kChartRadiusX * (centre.re + r * std::cos(a)) + kChartCentre.x) +
+                         kViewportOrigin.x;
+        const double y =
+            std::rint(-kChartRadiusY * (centre.im + r * std::sin(a)) + kChartCentre.y) +
+            kViewportOrigin.y;
+        if (x < kChartViewportRect.x0 || x > kChartViewportRect.x1 || y < kChartViewportRect.y0 ||
+            y > kChartViewportRect.y1)
+            continue;
         const Pixel p{static_cast<int>(x), static_cast<int>(y)};
         if (changes.erase(p) == 0) changes[p] = 2;
     }
