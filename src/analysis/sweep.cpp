@@ -1,6 +1,7 @@
 #include "analysis/sweep.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,34 @@ void keep_sweep_point(State& s) {
     ++sweep.sweep_point_count;
 }
 
+// The count of points on the progress line. Its text changes only with the number: it is
+// printed again when the number changed, or when a cell of its row stopped showing what was
+// printed (the row's stamp moved) or the colour changed; otherwise every cell would be left
+// alone, and only the text position goes where printing would leave it.
+class CountField {
+  public:
+    void show(State& s, int count) {
+        const std::uint64_t stamp = s.screen.row_stamp(kMessageFieldRow);
+        const std::uint8_t colour = s.painter.colour();
+        if (count == count_ && stamp == stamp_ && colour == colour_) {
+            s.painter.locate(kMessageFieldRow, kCountColumn + width_);
+            return;
+        }
+        const std::string text = plain_number_text(count);
+        s.painter.print_at(kMessageFieldRow, kCountColumn, text);
+        count_ = count;
+        width_ = static_cast<int>(text.size());
+        stamp_ = s.screen.row_stamp(kMessageFieldRow);
+        colour_ = colour;
+    }
+
+  private:
+    int count_ = -1;
+    int width_ = 0;
+    std::uint64_t stamp_ = 0;
+    std::uint8_t colour_ = 0;
+};
+
 }  // namespace
 
 std::span<const rf::SweepPoint> swept_points(const SweepState& sweep) {
@@ -73,9 +102,10 @@ void frequency_sweep(State& s) {
     sweep.sweep_point_count = 0;
     invert_pixel(s, s.chart.cursor_x, s.chart.cursor_y);
     // fo itself is the loop variable: a frequency typed at a prompt for fo = 0 carries on.
+    CountField count;
     for (net.fo_mhz = sweep.sweep_start_mhz; !past_stop(sweep, net.fo_mhz);
          net.fo_mhz += sweep.sweep_step_mhz) {
-        s.painter.print_at(kMessageFieldRow, kCountColumn, plain_number_text(sweep.mark_count + 1));
+        count.show(s, sweep.mark_count + 1);
         show_fo(s);
         refresh_after_fo_change(s);
         keep_sweep_point(s);
