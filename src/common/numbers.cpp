@@ -238,13 +238,6 @@ ShortText plain_text(double v, int max_digits, int exp_digits) {
 // even, is the only one the program uses.
 double round_half_even(double v) { return std::rint(v); }
 
-std::optional<int> round_to_int16(double v) {
-    // Exactly the values in [-32768.5, 32767.5) round into -32768..32767 (a half to even);
-    // NaN fails the comparison as well.
-    if (!(v >= -32768.5 && v < 32767.5)) return std::nullopt;
-    return static_cast<int>(std::rint(v));
-}
-
 NumberRead read_number_prefix(std::string_view t) {
     const std::size_t n = t.size();
     std::size_t i = 0;

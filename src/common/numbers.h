@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -10,7 +11,13 @@ namespace kalvero {
 
 // Nearest integer, a half going to the even neighbour. nullopt for NaN, infinities and
 // values outside the 16-bit range, so that no such value reaches an integer conversion.
-[[nodiscard]] std::optional<int> round_to_int16(double v);
+// Inline: every end-marker dot and every mark takes it.
+[[nodiscard]] inline std::optional<int> round_to_int16(double v) {
+    // Exactly the values in [-32768.5, 32767.5) round into -32768..32767 (a half to even);
+    // NaN fails the comparison as well.
+    if (!(v >= -32768.5 && v < 32767.5)) return std::nullopt;
+    return static_cast<int>(std::rint(v));
+}
 // The same rounding for values known to be finite and in range (asserts otherwise).
 [[nodiscard]] double round_half_even(double v);
 
