@@ -1,9 +1,9 @@
 // A frequency sweep and a Monte Carlo run of 5000 steps each, run by the program and by the
 // straightforward drawing of support/reference_run.h (everything recomputed, drawn and
 // written in full at every step): at every poll, where a front end would show the frame, the
-// pixels are the same; every 100 polls and at the end so is the text the screen reads as; at
-// the end the marks, the sweep points (efficiency included, bit for bit), the yield, the nodes
-// and the whole state dump are the same.
+// pixels are the same; every 100 polls and at the end so are the text the screen reads as and
+// the state dump; at the end the marks, the sweep points (efficiency included, bit for bit), the
+// yield, the nodes and the whole state dump are the same.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -62,6 +62,7 @@ struct RunCase {
 struct Outcome {
     std::vector<std::size_t> poll_screens;  // a hash of the pixels at each poll
     std::vector<std::vector<std::string>> poll_texts;
+    std::vector<std::string> poll_dumps;  // the state dump where the text is read
     std::vector<std::uint8_t> end_screen;
     std::vector<std::string> end_text;
     std::string dump;
@@ -108,8 +109,10 @@ Outcome run(const RunCase& setup, Path path) {
         const auto pixels = s.screen.pixels();
         out.poll_screens.push_back(std::hash<std::string_view>{}(
             {reinterpret_cast<const char*>(pixels.data()), pixels.size()}));
-        if (out.poll_screens.size() % kTextEvery == 1)
+        if (out.poll_screens.size() % kTextEvery == 1) {
             out.poll_texts.push_back(screen_to_text(s.screen));
+            out.poll_dumps.push_back(json_text(state_to_json(s)));
+        }
     };
     const std::string script = setup.kind == Pass::sweep
                                    // fo = 1 + 0.005 k for k = 0 .. 4999.
@@ -172,6 +175,12 @@ void expect_same(const Outcome& fast, const Outcome& full, Pass kind) {
     for (std::size_t i = 0; i < fast.poll_texts.size(); ++i)
         if (fast.poll_texts[i] != full.poll_texts[i]) {
             ADD_FAILURE() << "the text differs first at poll " << i * kTextEvery;
+            break;
+        }
+    ASSERT_EQ(fast.poll_dumps.size(), full.poll_dumps.size());
+    for (std::size_t i = 0; i < fast.poll_dumps.size(); ++i)
+        if (fast.poll_dumps[i] != full.poll_dumps[i]) {
+            ADD_FAILURE() << "the state dump differs first at poll " << i * kTextEvery;
             break;
         }
     EXPECT_TRUE(fast.end_screen == full.end_screen);
