@@ -160,20 +160,21 @@ void toggle_end_marker(State& s) {
     // is neither needed nor changed.
     const std::uint8_t index = dot.pixels[0];
     if (index == 0) return;
-    const std::optional<int> left = round_to_int16(x - 1.0);
-    const std::optional<int> right = round_to_int16(x + 1.0);
-    const std::optional<int> up = round_to_int16(y - 1.0);
-    const std::optional<int> down = round_to_int16(y + 1.0);
-    const auto toggle = [&](const std::optional<int>& px, const std::optional<int>& py) {
-        if (!px || !py) return;
-        const int sx = *px + kViewportOrigin.x;
-        const int sy = *py + kViewportOrigin.y;
+    int left = 0, right = 0, up = 0, down = 0;
+    const bool has_left = rounds_to_int16(x - 1.0, left);
+    const bool has_right = rounds_to_int16(x + 1.0, right);
+    const bool has_up = rounds_to_int16(y - 1.0, up);
+    const bool has_down = rounds_to_int16(y + 1.0, down);
+    const auto toggle = [&](bool has_x, int px, bool has_y, int py) {
+        if (!has_x || !has_y) return;
+        const int sx = px + kViewportOrigin.x;
+        const int sy = py + kViewportOrigin.y;
         if (kChartViewportRect.contains(sx, sy)) s.screen.xor_pixel(sx, sy, index);
     };
-    toggle(left, up);
-    toggle(right, down);
-    toggle(left, down);
-    toggle(right, up);
+    toggle(has_left, left, has_up, up);
+    toggle(has_right, right, has_down, down);
+    toggle(has_left, left, has_down, down);
+    toggle(has_right, right, has_up, up);
 }
 
 }  // namespace kalvero

@@ -9,14 +9,22 @@
 
 namespace kalvero {
 
-// Nearest integer, a half going to the even neighbour. nullopt for NaN, infinities and
-// values outside the 16-bit range, so that no such value reaches an integer conversion.
-// Inline: every end-marker dot and every mark takes it.
-[[nodiscard]] inline std::optional<int> round_to_int16(double v) {
+// The rounding of round_to_int16 for a caller that tests it at once: true and the integer in
+// `out` where it has a value. No optional is made: every end-marker dot and every mark of a
+// long run takes it.
+[[nodiscard]] inline bool rounds_to_int16(double v, int& out) {
     // Exactly the values in [-32768.5, 32767.5) round into -32768..32767 (a half to even);
     // NaN fails the comparison as well.
-    if (!(v >= -32768.5 && v < 32767.5)) return std::nullopt;
-    return static_cast<int>(std::rint(v));
+    if (!(v >= -32768.5 && v < 32767.5)) return false;
+    out = static_cast<int>(std::rint(v));
+    return true;
+}
+// Nearest integer, a half going to the even neighbour. nullopt for NaN, infinities and
+// values outside the 16-bit range, so that no such value reaches an integer conversion.
+[[nodiscard]] inline std::optional<int> round_to_int16(double v) {
+    int n = 0;
+    if (!rounds_to_int16(v, n)) return std::nullopt;
+    return n;
 }
 // The same rounding for values known to be finite and in range (asserts otherwise).
 [[nodiscard]] double round_half_even(double v);
