@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "analysis/marks.h"
 #include "chart/chart.h"
@@ -36,29 +35,14 @@ bool past_stop(const SweepState& sweep, double fo_mhz) {
 
 // The frequency the pass computed (a frequency typed for fo = 0 included) and the network
 // input there: the last element's node, or the start when there is no element. The start is
-// kept for the efficiency, which is worked out once the run is over.
-void keep_sweep_point(State& s, std::vector<Complex>& starts) {
+// kept for the efficiency, which is worked out when something asks for it.
+void keep_sweep_point(State& s) {
     SweepState& sweep = s.analysis.sweep;
     if (sweep.sweep_point_count >= kMarkCapacity) return;
-    const int input_node = std::clamp(s.net.element_count, 0, kMaxElements);
-    sweep.sweep_points[static_cast<std::size_t>(sweep.sweep_point_count)] = {
-        s.net.fo_mhz, s.net.node_gamma(input_node), std::nullopt};
-    starts.push_back(s.net.node_gamma(0));
+    const auto i = static_cast<std::size_t>(sweep.sweep_point_count);
+    sweep.sweep_points[i] = {s.net.fo_mhz, s.net.node_gamma(sweep.swept_input_node), std::nullopt};
+    sweep.sweep_starts[i] = s.net.node_gamma(0);
     ++sweep.sweep_point_count;
-}
-
-// Each point's efficiency, as at its own pass: the elements, Z0 and the speed of light do not
-// change during a sweep (nothing but fo and the start moves), so the walk of the ladder at the
-// point's frequency from its start gives what it gave there, without the drawing in between.
-void work_out_efficiencies(State& s, const std::vector<Complex>& starts) {
-    SweepState& sweep = s.analysis.sweep;
-    const int input_node = std::clamp(s.net.element_count, 0, kMaxElements);
-    const std::size_t count = std::min(starts.size(), swept_points(sweep).size());
-    for (std::size_t i = 0; i < count; ++i) {
-        rf::SweepPoint& p = sweep.sweep_points[i];
-        const rf::Conditions c{s.net.z0_ohm, p.frequency_mhz, s.net.light_speed_m_per_us};
-        p.efficiency = rf::network_efficiency(s.net.elements, input_node, starts[i], c);
-    }
 }
 
 // The count of points on the progress line. Its text changes only with the number: it is
@@ -97,6 +81,22 @@ std::span<const rf::SweepPoint> swept_points(const SweepState& sweep) {
     return std::span<const rf::SweepPoint>(sweep.sweep_points).first(used);
 }
 
+// Nothing but fo and the start moves during a sweep: the ladder, Z0 and the speed of light it
+// ran with, walked at a point's frequency from that point's start, give what the pass would
+// have given.
+std::span<const rf::SweepPoint> swept_points_with_power(SweepState& sweep) {
+    const std::span<const rf::SweepPoint> points = swept_points(sweep);
+    if (!sweep.efficiencies_pending) return points;
+    sweep.efficiencies_pending = false;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        rf::SweepPoint& p = sweep.sweep_points[i];
+        const rf::Conditions c{sweep.swept_z0_ohm, p.frequency_mhz, sweep.swept_light_speed};
+        p.efficiency = rf::network_efficiency(sweep.swept_elements, sweep.swept_input_node,
+                                              sweep.sweep_starts[i], c);
+    }
+    return points;
+}
+
 void frequency_sweep(State& s) {
     NetworkState& net = s.net;
     SweepState& sweep = s.analysis.sweep;
@@ -115,21 +115,23 @@ void frequency_sweep(State& s) {
 
     sweep.mark_count = 0;
     sweep.sweep_point_count = 0;
+    sweep.efficiencies_pending = true;
+    sweep.swept_elements = net.elements;
+    sweep.swept_input_node = std::clamp(net.element_count, 0, kMaxElements);
+    sweep.swept_z0_ohm = net.z0_ohm;
+    sweep.swept_light_speed = net.light_speed_m_per_us;
     invert_pixel(s, s.chart.cursor_x, s.chart.cursor_y);
     // fo itself is the loop variable: a frequency typed at a prompt for fo = 0 carries on.
     CountField count;
-    std::vector<Complex> starts;
-    starts.reserve(kMarkCapacity);
     for (net.fo_mhz = sweep.sweep_start_mhz; !past_stop(sweep, net.fo_mhz);
          net.fo_mhz += sweep.sweep_step_mhz) {
         count.show(s, sweep.mark_count + 1);
         show_fo(s);
         refresh_after_fo_change(s);
-        keep_sweep_point(s, starts);
+        keep_sweep_point(s);
         if (record_end_point(s) == MarkBuffer::full) break;
         if (is_key(s.platform.poll_key(), keys::kEsc)) break;
     }
-    work_out_efficiencies(s, starts);
     sweep.band = rf::band_edges(swept_points(sweep));
     s.painter.print_at(kMessageHintRow, kMessageColumn, kBlankLine);
     invert_pixel(s, s.chart.cursor_x, s.chart.cursor_y);

@@ -133,7 +133,7 @@ Outcome run(const RunCase& setup, Path path) {
     out.dump = json_text(state_to_json(s));
     const SweepState& sweep = s.analysis.sweep;
     out.marks.assign(sweep.mark_buffer.begin(), sweep.mark_buffer.begin() + sweep.mark_count);
-    const auto points = swept_points(sweep);
+    const auto points = swept_points_with_power(s.analysis.sweep);
     out.sweep_points.assign(points.begin(), points.end());
     for (int i = 0; i < kNodeSlots; ++i) out.nodes[static_cast<std::size_t>(i)] = net.node_gamma(i);
     out.q_penalty = net.q_penalty;
