@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 
 namespace kalvero {
@@ -98,13 +100,50 @@ std::string_view sign_text(const Picture& pic, bool negative) {
     return negative ? "-" : "";
 }
 
+}  // namespace
+
+std::to_chars_result fixed_chars(char* first, char* last, double v, int precision) {
+    static constexpr std::array<double, 9> kScale = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    static constexpr std::array<std::uint64_t, 9> kWhole = {
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const auto slow = [&] {
+        return std::to_chars(first, last, v, std::chars_format::fixed, precision);
+    };
+    if (precision < 0 || precision > 8 || !(v >= 0.0) || std::signbit(v)) return slow();
+    const auto p = static_cast<std::size_t>(precision);
+    // The exact v x 10^p is hi + lo (the error of a product is a double, and fma gives it).
+    const double hi = v * kScale[p];
+    if (!(hi < 0x1p50)) return slow();
+    const double lo = std::fma(v, kScale[p], -hi);
+    // The nearest whole number to hi + lo, a half to even as to_chars rounds the exact value.
+    // Below 2^50 hi - rint(hi) is exact, |lo| is at most half a unit of hi, and 0.5 is a
+    // multiple of that unit: lo decides only where hi lies on a half itself.
+    double r = std::rint(hi);
+    const double d = hi - r;
+    if (d == 0.5 && lo > 0.0) r += 1.0;
+    if (d == -0.5 && lo < 0.0) r -= 1.0;
+    const auto n = static_cast<std::uint64_t>(r);
+    const std::size_t room = 24 + p;  // the whole part has at most 16 digits
+    if (last - first < static_cast<std::ptrdiff_t>(room)) return slow();
+    char* out = std::to_chars(first, last, n / kWhole[p]).ptr;
+    if (p == 0) return {out, std::errc{}};
+    *out++ = '.';
+    std::uint64_t frac = n % kWhole[p];
+    for (std::size_t i = p; i-- > 0;) {
+        out[i] = static_cast<char>('0' + frac % 10);
+        frac /= 10;
+    }
+    return {out + p, std::errc{}};
+}
+
+namespace {
+
 std::string format_fixed(double v, const Picture& pic) {
     const int width = (pic.sign ? 1 : 0) + pic.int_digits + (pic.point ? 1 : 0) + pic.frac_digits;
     // Large enough for every finite double (309 digits) and any sensible number of decimals.
     char buf[400];
     const int frac = std::min(pic.frac_digits, 60);
-    const auto r =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, frac);
+    const auto r = fixed_chars(buf, buf + sizeof buf, std::fabs(v), frac);
     const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
     const std::size_t dot = text.find('.');
     std::string_view whole = text.substr(0, dot);

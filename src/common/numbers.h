@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -44,6 +45,11 @@ struct NumberRead {
 
 // A number written through a picture such as "+#.####^^^^", "+###.##" or "#######.####".
 [[nodiscard]] std::string format_picture(double value, std::string_view picture);
+// The text std::to_chars writes for `v` in fixed notation with `precision` decimals, the same
+// characters: worked out from v x 10^precision held exactly as two doubles for the numbers a
+// screen shows (v from 0 up, at most 8 decimals, v x 10^precision below 2^50), by to_chars
+// itself for the rest. fo at every step of a sweep comes here.
+std::to_chars_result fixed_chars(char* first, char* last, double v, int precision);
 
 // The plain text form of a number: a sign position (blank or "-"), up to 16 significant
 // digits, the exponent form beyond that, one trailing blank. " 145.5 ", "-.125 ", " 0 ".
