@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace kalvero {
 namespace {
@@ -104,8 +105,6 @@ std::string_view sign_text(const Picture& pic, bool negative) {
 
 std::to_chars_result fixed_chars(char* first, char* last, double v, int precision) {
     static constexpr std::array<double, 9> kScale = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-    static constexpr std::array<std::uint64_t, 9> kWhole = {
-        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     const auto slow = [&] {
         return std::to_chars(first, last, v, std::chars_format::fixed, precision);
     };
@@ -125,10 +124,43 @@ std::to_chars_result fixed_chars(char* first, char* last, double v, int precisio
     const auto n = static_cast<std::uint64_t>(r);
     const std::size_t room = 24 + p;  // the whole part has at most 16 digits
     if (last - first < static_cast<std::ptrdiff_t>(room)) return slow();
-    char* out = std::to_chars(first, last, n / kWhole[p]).ptr;
+    // The whole part and the decimals, divided by a constant power of ten (a multiplication)
+    // rather than by one looked up (a 64-bit division).
+    const auto split = [n]<std::uint64_t W>() { return std::pair{n / W, n % W}; };
+    std::pair<std::uint64_t, std::uint64_t> parts;
+    switch (p) {
+        case 0:
+            parts = {n, 0};
+            break;
+        case 1:
+            parts = split.operator()<10>();
+            break;
+        case 2:
+            parts = split.operator()<100>();
+            break;
+        case 3:
+            parts = split.operator()<1000>();
+            break;
+        case 4:
+            parts = split.operator()<10000>();
+            break;
+        case 5:
+            parts = split.operator()<100000>();
+            break;
+        case 6:
+            parts = split.operator()<1000000>();
+            break;
+        case 7:
+            parts = split.operator()<10000000>();
+            break;
+        default:
+            parts = split.operator()<100000000>();
+            break;
+    }
+    char* out = std::to_chars(first, last, parts.first).ptr;
     if (p == 0) return {out, std::errc{}};
     *out++ = '.';
-    std::uint64_t frac = n % kWhole[p];
+    std::uint64_t frac = parts.second;
     for (std::size_t i = p; i-- > 0;) {
         out[i] = static_cast<char>('0' + frac % 10);
         frac /= 10;
