@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,6 +47,15 @@ std::string number_text(double value, ReadoutKind kind) {
     }
 }
 
+// A label or tail against the one a row printed last: a few characters, compared in place
+// rather than through a library call for each of them at every step of a run.
+bool same_text(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // The number's text is a function of the computed value and its kind alone: a row whose value
 // is the one it showed last keeps its text, and only cells whose glyph changes are redrawn.
 void print_line(State& s, int row, std::string_view label, double value,
@@ -61,8 +71,8 @@ void print_line(State& s, int row, std::string_view label, double value,
     // The same text over a row whose cells all kept their glyphs since it was printed: every
     // cell would be left alone, so the row is, and the text position goes where printing
     // would leave it.
-    if (same_number && last.row_stamp == s.screen.row_stamp(row) && last.label == label &&
-        last.tail == tail) {
+    if (same_number && last.row_stamp == s.screen.row_stamp(row) && same_text(last.label, label) &&
+        same_text(last.tail, tail)) {
         s.painter.locate(row, kReadoutColumn + static_cast<int>(label.size() + last.number.size() +
                                                                 tail.size()));
         return;
