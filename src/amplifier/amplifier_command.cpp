@@ -286,6 +286,10 @@ DrawnCircle wanted_circle(const State& s, const rf::AmplifierFigures& f, Amplifi
 }
 
 void sync_circles(State& s) {
+    // Without a two-port no circle is wanted: there is nothing to do unless one is still drawn.
+    if (!loaded(s) && std::all_of(s.amplifier.drawn.begin(), s.amplifier.drawn.end(),
+                                  [](const DrawnCircle& d) { return d == DrawnCircle{}; }))
+        return;
     const rf::AmplifierFigures f = loaded(s) ? figures_of(s) : rf::AmplifierFigures{};
     for (std::size_t i = 0; i < kAmplifierCircles; ++i) {
         const DrawnCircle want = wanted_circle(s, f, static_cast<AmplifierCircle>(i));

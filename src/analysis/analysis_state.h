@@ -30,6 +30,15 @@ struct SweepState {
     // Every pass of the last sweep, up to kMarkCapacity, and its band edges.
     std::array<rf::SweepPoint, kMarkCapacity> sweep_points{};
     int sweep_point_count = 0;  // 0..kMarkCapacity
+    // The points' efficiencies are worked out when something asks for them (swept_points_with
+    // _power), from the start of each pass (a start that follows fo moves with it) and the
+    // ladder, Z0 and speed of light the sweep ran with; until then the points hold none.
+    bool efficiencies_pending = false;
+    std::array<Complex, kMarkCapacity> sweep_starts{};
+    std::array<Element, kElementSlots> swept_elements{};
+    int swept_input_node = 0;
+    double swept_z0_ohm = 0.0;
+    double swept_light_speed = 0.0;
     rf::BandEdges band;
 };
 

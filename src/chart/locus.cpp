@@ -142,34 +142,39 @@ void redraw_element_locus(State& s, int element, std::span<const Complex> gammas
 
 // The four diagonal neighbours of the end point change colour by exclusive-or with 14.
 void toggle_end_marker(State& s) {
-    Painter::Guard guard(s.painter);
-    s.painter.use_chart_viewport();
     const double x = s.net.end_pixel.re;
     const double y = s.net.end_pixel.im;
     const Block& dot = s.chart.sprites.end_marker_dot;
     if (dot.width != 1 || dot.height != 1 || dot.pixels.size() != 1) {
+        Painter::Guard guard(s.painter);
+        s.painter.use_chart_viewport();
         put_end_marker_dot(s, x - 1.0, y - 1.0);
         put_end_marker_dot(s, x + 1.0, y + 1.0);
         put_end_marker_dot(s, x - 1.0, y + 1.0);
         put_end_marker_dot(s, x + 1.0, y - 1.0);
         return;
     }
-    // The four diagonal neighbours, each rounded as its own dot; toggled in one go, the clip
-    // tested once when all four are inside it (the usual case).
-    const std::optional<int> left = round_to_int16(x - 1.0);
-    const std::optional<int> right = round_to_int16(x + 1.0);
-    const std::optional<int> up = round_to_int16(y - 1.0);
-    const std::optional<int> down = round_to_int16(y + 1.0);
-    std::array<Point, 4> points;
-    std::size_t n = 0;
-    const auto add = [&](const std::optional<int>& px, const std::optional<int>& py) {
-        if (px && py) points[n++] = {*px, *py};
+    // The four diagonal neighbours, each rounded as its own dot and toggled where the chart
+    // viewport's clip lets it be, as a one-pixel sprite put through the viewport would be;
+    // the screen leaves out what lies beyond it. Written to the screen directly: the painter
+    // is neither needed nor changed.
+    const std::uint8_t index = dot.pixels[0];
+    if (index == 0) return;
+    int left = 0, right = 0, up = 0, down = 0;
+    const bool has_left = rounds_to_int16(x - 1.0, left);
+    const bool has_right = rounds_to_int16(x + 1.0, right);
+    const bool has_up = rounds_to_int16(y - 1.0, up);
+    const bool has_down = rounds_to_int16(y + 1.0, down);
+    const auto toggle = [&](bool has_x, int px, bool has_y, int py) {
+        if (!has_x || !has_y) return;
+        const int sx = px + kViewportOrigin.x;
+        const int sy = py + kViewportOrigin.y;
+        if (kChartViewportRect.contains(sx, sy)) s.screen.xor_pixel(sx, sy, index);
     };
-    add(left, up);
-    add(right, down);
-    add(left, down);
-    add(right, up);
-    s.painter.toggle_points(std::span<const Point>(points.data(), n), dot.pixels[0]);
+    toggle(has_left, left, has_up, up);
+    toggle(has_right, right, has_down, down);
+    toggle(has_left, left, has_down, down);
+    toggle(has_right, right, has_up, up);
 }
 
 }  // namespace kalvero

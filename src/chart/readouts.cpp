@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,6 +47,15 @@ std::string number_text(double value, ReadoutKind kind) {
     }
 }
 
+// A label or tail against the one a row printed last: a few characters, compared in place
+// rather than through a library call for each of them at every step of a run.
+bool same_text(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // The number's text is a function of the computed value and its kind alone: a row whose value
 // is the one it showed last keeps its text, and only cells whose glyph changes are redrawn.
 void print_line(State& s, int row, std::string_view label, double value,
@@ -61,8 +71,8 @@ void print_line(State& s, int row, std::string_view label, double value,
     // The same text over a row whose cells all kept their glyphs since it was printed: every
     // cell would be left alone, so the row is, and the text position goes where printing
     // would leave it.
-    if (same_number && last.row_stamp == s.screen.row_stamp(row) && last.label == label &&
-        last.tail == tail) {
+    if (same_number && last.row_stamp == s.screen.row_stamp(row) && same_text(last.label, label) &&
+        same_text(last.tail, tail)) {
         s.painter.locate(row, kReadoutColumn + static_cast<int>(label.size() + last.number.size() +
                                                                 tail.size()));
         return;
@@ -75,8 +85,21 @@ void print_line(State& s, int row, std::string_view label, double value,
     last.row_stamp = s.screen.row_stamp(row);
 }
 
+// At the Γ and Z0 of the last values (a sweep with a fixed start) only what follows fo is
+// worked out again; the values are readout_values' own either way.
 void refresh_values(State& s) {
-    s.readouts = rf::readout_values(s.net.readout_gamma, s.net.z0_ohm, s.net.fo_mhz);
+    const Complex g = s.net.readout_gamma;
+    ReadoutValuesAt& at = s.chart.readout_values;
+    const std::uint64_t re = std::bit_cast<std::uint64_t>(g.re);
+    const std::uint64_t im = std::bit_cast<std::uint64_t>(g.im);
+    const std::uint64_t z0 = std::bit_cast<std::uint64_t>(s.net.z0_ohm);
+    if (at.known && at.gamma_re_bits == re && at.gamma_im_bits == im && at.z0_bits == z0) {
+        rf::readouts_at_frequency(at.values, s.net.fo_mhz);
+    } else {
+        at.values = rf::readout_values(g, s.net.z0_ohm, s.net.fo_mhz);
+        at = {true, re, im, z0, at.values};
+    }
+    s.readouts = at.values;
 }
 
 // Rows 3 to 7, 10 and 11, from s.readouts.

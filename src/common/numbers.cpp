@@ -4,7 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace kalvero {
 namespace {
@@ -98,13 +101,81 @@ std::string_view sign_text(const Picture& pic, bool negative) {
     return negative ? "-" : "";
 }
 
+}  // namespace
+
+std::to_chars_result fixed_chars(char* first, char* last, double v, int precision) {
+    static constexpr std::array<double, 9> kScale = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const auto slow = [&] {
+        return std::to_chars(first, last, v, std::chars_format::fixed, precision);
+    };
+    if (precision < 0 || precision > 8 || !(v >= 0.0) || std::signbit(v)) return slow();
+    const auto p = static_cast<std::size_t>(precision);
+    // The exact v x 10^p is hi + lo (the error of a product is a double, and fma gives it).
+    const double hi = v * kScale[p];
+    if (!(hi < 0x1p50)) return slow();
+    const double lo = std::fma(v, kScale[p], -hi);
+    // The nearest whole number to hi + lo, a half to even as to_chars rounds the exact value.
+    // Below 2^50 hi - rint(hi) is exact, |lo| is at most half a unit of hi, and 0.5 is a
+    // multiple of that unit: lo decides only where hi lies on a half itself.
+    double r = std::rint(hi);
+    const double d = hi - r;
+    if (d == 0.5 && lo > 0.0) r += 1.0;
+    if (d == -0.5 && lo < 0.0) r -= 1.0;
+    const auto n = static_cast<std::uint64_t>(r);
+    const std::size_t room = 24 + p;  // the whole part has at most 16 digits
+    if (last - first < static_cast<std::ptrdiff_t>(room)) return slow();
+    // The whole part and the decimals, divided by a constant power of ten (a multiplication)
+    // rather than by one looked up (a 64-bit division).
+    const auto split = [n]<std::uint64_t W>() { return std::pair{n / W, n % W}; };
+    std::pair<std::uint64_t, std::uint64_t> parts;
+    switch (p) {
+        case 0:
+            parts = {n, 0};
+            break;
+        case 1:
+            parts = split.operator()<10>();
+            break;
+        case 2:
+            parts = split.operator()<100>();
+            break;
+        case 3:
+            parts = split.operator()<1000>();
+            break;
+        case 4:
+            parts = split.operator()<10000>();
+            break;
+        case 5:
+            parts = split.operator()<100000>();
+            break;
+        case 6:
+            parts = split.operator()<1000000>();
+            break;
+        case 7:
+            parts = split.operator()<10000000>();
+            break;
+        default:
+            parts = split.operator()<100000000>();
+            break;
+    }
+    char* out = std::to_chars(first, last, parts.first).ptr;
+    if (p == 0) return {out, std::errc{}};
+    *out++ = '.';
+    std::uint64_t frac = parts.second;
+    for (std::size_t i = p; i-- > 0;) {
+        out[i] = static_cast<char>('0' + frac % 10);
+        frac /= 10;
+    }
+    return {out + p, std::errc{}};
+}
+
+namespace {
+
 std::string format_fixed(double v, const Picture& pic) {
     const int width = (pic.sign ? 1 : 0) + pic.int_digits + (pic.point ? 1 : 0) + pic.frac_digits;
     // Large enough for every finite double (309 digits) and any sensible number of decimals.
     char buf[400];
     const int frac = std::min(pic.frac_digits, 60);
-    const auto r =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, frac);
+    const auto r = fixed_chars(buf, buf + sizeof buf, std::fabs(v), frac);
     const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
     const std::size_t dot = text.find('.');
     std::string_view whole = text.substr(0, dot);
@@ -237,13 +308,6 @@ ShortText plain_text(double v, int max_digits, int exp_digits) {
 // std::rint rounds in the current rounding mode: the default one, to nearest with halves to
 // even, is the only one the program uses.
 double round_half_even(double v) { return std::rint(v); }
-
-std::optional<int> round_to_int16(double v) {
-    // Exactly the values in [-32768.5, 32767.5) round into -32768..32767 (a half to even);
-    // NaN fails the comparison as well.
-    if (!(v >= -32768.5 && v < 32767.5)) return std::nullopt;
-    return static_cast<int>(std::rint(v));
-}
 
 NumberRead read_number_prefix(std::string_view t) {
     const std::size_t n = t.size();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -8,9 +10,23 @@
 
 namespace kalvero {
 
+// The rounding of round_to_int16 for a caller that tests it at once: true and the integer in
+// `out` where it has a value. No optional is made: every end-marker dot and every mark of a
+// long run takes it.
+[[nodiscard]] inline bool rounds_to_int16(double v, int& out) {
+    // Exactly the values in [-32768.5, 32767.5) round into -32768..32767 (a half to even);
+    // NaN fails the comparison as well.
+    if (!(v >= -32768.5 && v < 32767.5)) return false;
+    out = static_cast<int>(std::rint(v));
+    return true;
+}
 // Nearest integer, a half going to the even neighbour. nullopt for NaN, infinities and
 // values outside the 16-bit range, so that no such value reaches an integer conversion.
-[[nodiscard]] std::optional<int> round_to_int16(double v);
+[[nodiscard]] inline std::optional<int> round_to_int16(double v) {
+    int n = 0;
+    if (!rounds_to_int16(v, n)) return std::nullopt;
+    return n;
+}
 // The same rounding for values known to be finite and in range (asserts otherwise).
 [[nodiscard]] double round_half_even(double v);
 
@@ -29,6 +45,11 @@ struct NumberRead {
 
 // A number written through a picture such as "+#.####^^^^", "+###.##" or "#######.####".
 [[nodiscard]] std::string format_picture(double value, std::string_view picture);
+// The text std::to_chars writes for `v` in fixed notation with `precision` decimals, the same
+// characters: worked out from v x 10^precision held exactly as two doubles for the numbers a
+// screen shows (v from 0 up, at most 8 decimals, v x 10^precision below 2^50), by to_chars
+// itself for the rest. fo at every step of a sweep comes here.
+std::to_chars_result fixed_chars(char* first, char* last, double v, int precision);
 
 // The plain text form of a number: a sign position (blank or "-"), up to 16 significant
 // digits, the exponent form beyond that, one trailing blank. " 145.5 ", "-.125 ", " 0 ".

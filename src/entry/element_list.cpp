@@ -140,7 +140,10 @@ void show_element_line(State& s, int slot, ElementField which) {
 }
 
 void move_readout_to_cursor(State& s) {
-    print_at(s, text_row_of(s.net.readout_row), kMarkerColumn, " ");
+    // At the cursor line already the blank would be printed over at once: the "*" alone gives
+    // the same cell.
+    if (s.net.readout_row != kCursorLine)
+        print_at(s, text_row_of(s.net.readout_row), kMarkerColumn, " ");
     s.net.readout_row = kCursorLine;
     // The start/cursor line is no element: the flag must not say the read-outs show one.
     s.net.readout_at_element = false;

@@ -25,7 +25,7 @@ constexpr Captions kItalian{"Sweep scritto in:", "Sweep non scritto:"};
 }  // namespace
 
 void write_sweep_files(State& s) {
-    const std::span<const rf::SweepPoint> points = swept_points(s.analysis.sweep);
+    const std::span<const rf::SweepPoint> points = swept_points_with_power(s.analysis.sweep);
     if (points.empty()) {
         s.platform.beep();
         return;

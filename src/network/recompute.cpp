@@ -12,6 +12,18 @@
 
 namespace kalvero {
 
+namespace {
+
+// The fractions of an arc of n points, made again only when n changes: a long run recomputes
+// the network thousands of times with the same n.
+const rf::ArcFractions& fractions_of(int n) {
+    static rf::ArcFractions fractions = rf::arc_fractions(1);
+    if (fractions.count != n) fractions = rf::arc_fractions(n);
+    return fractions;
+}
+
+}  // namespace
+
 void recompute_network(State& s) {
     NetworkState& net = s.net;
     if (net.nodes[1].locus_drawn) toggle_end_marker(s);
@@ -25,7 +37,7 @@ void recompute_network(State& s) {
     const int first = std::max(net.recompute_from, 1);
     const int last = std::min({net.recompute_to, net.element_count, kMaxElements});
 
-    const rf::ArcFractions fractions = rf::arc_fractions(n);
+    const rf::ArcFractions& fractions = fractions_of(n);
     for (int i = first; i <= last; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         NodeState& node = net.nodes[slot];

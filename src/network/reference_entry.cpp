@@ -75,8 +75,11 @@ void refresh_after_fo_change(State& s) {
 }
 
 void show_fo(State& s) {
-    s.painter.print_at(kFoRow, kReferenceColumn,
-                       format_picture(s.net.fo_mhz, "#######.####") + " MHz", kWhite);
+    // The number and its unit printed in turn: the same cells as the two joined, without a
+    // text made for them at every step of a sweep.
+    s.painter.print_at(kFoRow, kReferenceColumn, format_picture(s.net.fo_mhz, "#######.####"),
+                       kWhite);
+    s.painter.print(" MHz", kWhite);
 }
 
 }  // namespace kalvero

@@ -340,6 +340,20 @@ ReflectionFigures reflection_figures(Complex g) {
     return f;
 }
 
+void readouts_at_frequency(ReadoutValues& v, double fo_mhz) {
+    v.omega = fo_mhz * kTwoPi;  // 1e6 rad/s
+    if (v.omega != 0.0) {
+        v.lp = v.xp / v.omega;                                                // µH
+        v.ls = v.x / v.omega;                                                 // µH
+        v.cp = v.xp != 0.0 ? -1e6 / (v.xp * v.omega) : kInfiniteCapacitance;  // pF
+        v.cs = v.x != 0.0 ? -1e6 / (v.x * v.omega) : kInfiniteCapacitance;    // pF
+    } else {
+        // No frequency: no inductance or capacitance can be derived.
+        v.lp = v.ls = kInfiniteSwr;
+        v.cp = v.cs = kInfiniteCapacitance;
+    }
+}
+
 ReadoutValues readout_values(Complex g, double z0_ohm, double fo_mhz) {
     ReadoutValues v;
     const SeriesParallel sp = series_parallel(g, z0_ohm);
@@ -368,17 +382,7 @@ ReadoutValues readout_values(Complex g, double z0_ohm, double fo_mhz) {
     v.rp = sp.g != 0.0 ? 1.0 / sp.g : kInfiniteParallelResistance;
     v.xp = sp.b != 0.0 ? -1.0 / sp.b : kInfiniteSwr;
     v.z_mag = std::hypot(v.r, v.x);  // |Z|, ohm, without overflow in the squares
-    v.omega = fo_mhz * kTwoPi;       // 1e6 rad/s
-    if (v.omega != 0.0) {
-        v.lp = v.xp / v.omega;                                                // µH
-        v.ls = v.x / v.omega;                                                 // µH
-        v.cp = v.xp != 0.0 ? -1e6 / (v.xp * v.omega) : kInfiniteCapacitance;  // pF
-        v.cs = v.x != 0.0 ? -1e6 / (v.x * v.omega) : kInfiniteCapacitance;    // pF
-    } else {
-        // No frequency: no inductance or capacitance can be derived.
-        v.lp = v.ls = kInfiniteSwr;
-        v.cp = v.cs = kInfiniteCapacitance;
-    }
+    readouts_at_frequency(v, fo_mhz);
 
     // Shown admittance, siemens.
     v.g_shown = 1.0 / v.rp;

@@ -127,5 +127,8 @@ struct ReflectionFigures {
 [[nodiscard]] ReflectionFigures reflection_figures(Complex gamma);
 // Every read-out quantity of Γ at Z0 and fo.
 [[nodiscard]] ReadoutValues readout_values(Complex gamma, double z0_ohm, double fo_mhz);
+// The read-outs that follow fo (ω, Lp, Ls, Cp, Cs) worked out again from the rest of `v` for
+// another fo: readout_values at the same Γ and Z0 and the new fo gives the same bits.
+void readouts_at_frequency(ReadoutValues& v, double fo_mhz);
 
 }  // namespace kalvero::rf

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "analysis/marks.h"
+#include "rf/power.h"
 #include "rf/rf.h"
 #include "support/drawn_network.h"
 #include "support/screen_text.h"
@@ -204,6 +208,38 @@ TEST(FrequencySweep, KeepsTheFrequencyAndInputOfEveryPass) {
             EXPECT_NEAR(kept[i].gamma.re, g.re, 1e-12);
             EXPECT_NEAR(kept[i].gamma.im, g.im, 1e-12);
         }
+    }
+}
+
+// The efficiencies are worked out when asked for, after the sweep: they are those of the
+// ladder as it was swept, bit for bit, whatever changed in the network since.
+TEST(FrequencySweep, EfficienciesAreThoseOfTheLadderAsItWasSwept) {
+    Element l = make_lumped('L', 'S', 0.4);
+    l.loss_law = LossLaw::constant_q;
+    l.q0 = 30.0;
+    Element c = make_lumped('C', 'P', 90.0);
+    c.loss_law = LossLaw::constant_esr;
+    c.q0 = 40.0;
+    c.q0_f0_mhz = 12.0;
+    AnalysisProgram p({l, c}, 7.0);
+    const auto swept = p.s.net.elements;
+    const rf::Conditions at{p.s.net.z0_ohm, 0.0, p.s.net.light_speed_m_per_us};
+    const Complex start = p.s.net.node_gamma(0);
+    ASSERT_TRUE(p.command(frequency_sweep, "10 <Enter> 20 <Enter> 2.5 <Enter>"));
+    // The network changes before the points are asked for.
+    p.s.net.elements[1].value = 0.8;
+    p.s.net.elements[2].q0 = 5.0;
+    p.s.net.z0_ohm = 75.0;
+    const std::span<const rf::SweepPoint> points = swept_points_with_power(p.s.analysis.sweep);
+    ASSERT_EQ(points.size(), 5u);
+    for (const rf::SweepPoint& point : points) {
+        SCOPED_TRACE(point.frequency_mhz);
+        const std::optional<double> want = rf::network_efficiency(
+            swept, 2, start, {at.z0_ohm, point.frequency_mhz, at.light_speed_m_per_us});
+        ASSERT_TRUE(want && point.efficiency);
+        EXPECT_LT(*want, 0.99);  // the losses show
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*point.efficiency),
+                  std::bit_cast<std::uint64_t>(*want));
     }
 }
 

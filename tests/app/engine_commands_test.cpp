@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/sweep.h"
 #include "settings/config.h"
 #include "support/file_program.h"
 #include "support/temp_dir.h"
@@ -292,7 +293,8 @@ TEST(EngineCommands, SweepGoesThroughThePointsOfTheScreensSweep) {
         ASSERT_EQ(points.size(), 17u);
         ASSERT_EQ(swept.sweep_point_count, 17);
         for (std::size_t k = 0; k < points.size(); ++k) {
-            const rf::SweepPoint& screen_point = swept.sweep_points[k];
+            const rf::SweepPoint& screen_point =
+                swept_points_with_power(screen.s.analysis.sweep)[k];
             EXPECT_EQ(points[k].frequency_mhz, screen_point.frequency_mhz) << k;
             EXPECT_NEAR(points[k].gamma.re, screen_point.gamma.re, 1e-12) << k;
             EXPECT_NEAR(points[k].gamma.im, screen_point.gamma.im, 1e-12) << k;

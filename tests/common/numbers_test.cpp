@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <random>
+#include <string_view>
 
 namespace kalvero {
 namespace {
@@ -175,6 +178,44 @@ TEST(FormatPicture, WidthIsThePictureWidthForEveryInRangeValue) {
                 continue;  // needs a second position
             EXPECT_EQ(format_picture(v, p).size(), std::string_view(p).size()) << p << " " << v;
         }
+}
+
+// fixed_chars writes what std::to_chars writes, character for character: at random values of
+// every size, at the exact halves (an odd multiple of 2^-(p+1) times 10^p ends on a 5 after
+// the last place) and the doubles either side of them, at the edge of the fast range, and
+// where it hands over to to_chars (zero's sign, negatives, more decimals, huge values).
+TEST(FixedChars, WritesWhatToCharsWrites) {
+    const auto expect_same = [](double v, int precision) {
+        char want[400];
+        char got[400];
+        const auto w =
+            std::to_chars(want, want + sizeof want, v, std::chars_format::fixed, precision);
+        const auto g = fixed_chars(got, got + sizeof got, v, precision);
+        ASSERT_EQ(g.ec, std::errc{});
+        EXPECT_EQ(std::string_view(got, static_cast<std::size_t>(g.ptr - got)),
+                  std::string_view(want, static_cast<std::size_t>(w.ptr - want)))
+            << std::hexfloat << v << " p=" << precision;
+    };
+    std::mt19937_64 rng(20);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-30, 60);
+    for (int i = 0; i < 200000; ++i) {
+        const double v = std::ldexp(unit(rng), exponent(rng));
+        expect_same(v, static_cast<int>(rng() % 11));
+    }
+    for (int p = 0; p <= 8; ++p) {
+        for (int i = 0; i < 20000; ++i) {
+            const auto odd = static_cast<double>(2 * (rng() % 2000000) + 1);
+            const double half = std::ldexp(odd, -(p + 1));
+            for (const double v : {half, std::nextafter(half, 0.0), std::nextafter(half, kInf)})
+                expect_same(v, p);
+        }
+        const double edge = 0x1p50 / std::pow(10.0, p);
+        for (const double v : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, kInf)})
+            expect_same(v, p);
+    }
+    for (const double v : {0.0, -0.0, -1.25, -1e-9, 5e-324, 1e300, kMax, 0.00005, 0.99995, 9.99995})
+        for (int p = 0; p <= 10; ++p) expect_same(v, p);
 }
 
 TEST(FormatPicture, NonFiniteValuesGiveText) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/analysis_state.h"
+#include "analysis/sweep.h"
 #include "app/engine_commands.h"
 #include "files/network_file.h"
 #include "rf/power.h"
@@ -119,7 +120,7 @@ TEST(LossyFile, LossyElementsComeBackThroughCtrlSAndCtrlRAndALosslessFileIsAsBef
     ASSERT_EQ(swept.size(), 3u);
     ASSERT_EQ(b.s.analysis.sweep.sweep_point_count, 3);
     for (std::size_t k = 0; k < swept.size(); ++k) {
-        const rf::SweepPoint& shown = b.s.analysis.sweep.sweep_points[k];
+        const rf::SweepPoint& shown = swept_points_with_power(b.s.analysis.sweep)[k];
         ASSERT_TRUE(swept[k].efficiency && shown.efficiency) << k;
         EXPECT_NEAR(*swept[k].efficiency, *shown.efficiency, 1e-12) << k;
         const rf::Conditions at{50.0, swept[k].frequency_mhz, n.net.light_speed_m_per_us};

@@ -36,7 +36,7 @@ TEST(SweepFiles, CtrlWWritesThePointsAsCsvAndTouchstoneUnderANewNumber) {
     CurrentDirectory cd(dir.path());
     std::ofstream("kalvero-001.s1p") << "someone else's";
     SweptNetwork p;
-    const std::span<const rf::SweepPoint> points = swept_points(p.s.analysis.sweep);
+    const std::span<const rf::SweepPoint> points = swept_points_with_power(p.s.analysis.sweep);
     ASSERT_EQ(points.size(), 48u);
     const auto beeps = p.beeps();
     for (const char* number : {"002", "003"}) {

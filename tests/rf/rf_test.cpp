@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <numbers>
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/elements.h"
 #include "support/random_ladder.h"
@@ -373,6 +376,50 @@ TEST(RfReadouts, SingularPointsGetTheirSubstitutes) {
         for (double q : {v.r, v.x, v.g, v.b, v.q, v.gamma_mag, v.swr, v.phi_deg, v.rp, v.xp,
                          v.z_mag, v.lp, v.ls, v.cp, v.cs, v.g_shown, v.b_shown, v.return_loss_db})
             EXPECT_TRUE(std::isfinite(q));
+}
+
+// The values at one Γ and Z0 taken to another fo are readout_values' own there, bit for bit,
+// fo = 0 and the points whose Xp or X is 0 among them.
+TEST(RfReadouts, AnotherFrequencyGivesTheSameBitsAsWorkingEverythingOut) {
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> part(-1.0, 1.0);
+    std::uniform_real_distribution<double> mhz(0.01, 3000.0);
+    std::vector<Complex> points = {{1.0, 0.0}, {-1.0, 0.0}, {0.0, 0.0}, {0.0, 1.0}, {0.3, 0.0}};
+    for (int i = 0; i < 2000; ++i) points.push_back({part(rng), part(rng)});
+    for (const Complex g : points) {
+        const double z0 = 1.0 + 99.0 * (part(rng) + 1.0);
+        ReadoutValues v = readout_values(g, z0, mhz(rng));
+        for (const double fo : {mhz(rng), 0.0, mhz(rng)}) {
+            readouts_at_frequency(v, fo);
+            const ReadoutValues want = readout_values(g, z0, fo);
+            const auto bits = [](const ReadoutValues& r) {
+                return std::array<double, 19>{r.r,
+                                              r.x,
+                                              r.g,
+                                              r.b,
+                                              r.q,
+                                              r.gamma_mag,
+                                              r.swr,
+                                              r.phi_deg,
+                                              r.rp,
+                                              r.xp,
+                                              r.z_mag,
+                                              r.omega,
+                                              r.lp,
+                                              r.ls,
+                                              r.cp,
+                                              r.cs,
+                                              r.g_shown,
+                                              r.b_shown,
+                                              r.return_loss_db};
+            };
+            const auto a = bits(v);
+            const auto b = bits(want);
+            for (std::size_t k = 0; k < a.size(); ++k)
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(a[k]), std::bit_cast<std::uint64_t>(b[k]))
+                    << "field " << k << " at " << g.re << " " << g.im << ", fo " << fo;
+        }
+    }
 }
 
 TEST(RfReadouts, PhaseOnTheAxesAndInEachQuadrant) {
