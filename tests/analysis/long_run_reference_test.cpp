@@ -30,22 +30,14 @@
 #include "support/reference_run.h"
 #include "support/script_items.h"
 #include "support/sweep_ladder.h"
+#include "support/watched_platform.h"
 
 namespace kalvero {
 namespace {
 
-constexpr long kNeverEnds = 1L << 40;
 constexpr int kTextEvery = 100;  // polls between two readings of the screen's text
 
-class WatchedPlatform : public HeadlessPlatform {
-  public:
-    WatchedPlatform() : HeadlessPlatform({}, kNeverEnds) {}
-    std::string poll_key() override {
-        if (on_poll) on_poll();
-        return HeadlessPlatform::poll_key();
-    }
-    std::function<void()> on_poll;
-};
+using testing::WatchedPlatform;
 
 enum class Pass { sweep, monte_carlo };
 enum class Path { program, reference };

@@ -29,22 +29,12 @@
 #include "support/reference_text.h"
 #include "support/script_items.h"
 #include "support/sweep_ladder.h"
+#include "support/watched_platform.h"
 
 namespace kalvero {
 namespace {
 
-constexpr long kNeverEnds = 1L << 40;
-
-// Looks at the screen at every poll, that is after each step of a run has drawn.
-class WatchedPlatform : public HeadlessPlatform {
-  public:
-    WatchedPlatform() : HeadlessPlatform({}, kNeverEnds) {}
-    std::string poll_key() override {
-        if (on_poll) on_poll();
-        return HeadlessPlatform::poll_key();
-    }
-    std::function<void()> on_poll;
-};
+using testing::WatchedPlatform;
 
 enum class Pass { sweep, monte_carlo };
 enum class Drawing { program, in_full };
