@@ -149,22 +149,37 @@ std::optional<Complex> impedance_value(std::string_view text) {
     return Complex{*r, *x};
 }
 
+// A subcommand, its own -h/--help and the file arguments it was given.
+struct Command {
+    CLI::App* app = nullptr;
+    CLI::Option* help = nullptr;
+    Values files;
+};
+
+void add_command(CLI::App& parent, Command& c, const char* name, const char* file_argument) {
+    c.app = parent.add_subcommand(name);
+    c.app->set_help_flag();
+    c.help = add_flag(*c.app, "-h,--help");
+    c.app->add_option(file_argument, c.files);
+}
+
 // The subcommands and their own options.
 struct Subcommands {
-    CLI::App* eval = nullptr;
-    CLI::App* sweep = nullptr;
-    CLI::App* design = nullptr;
-    CLI::App* match = nullptr;
-    Values match_files, match_from, match_to, match_points, match_format, match_write;
-    CLI::Option* match_help = nullptr;
-    CLI::App* twoport = nullptr;
-    Values twoport_files, tp_fo, tp_z0, tp_gain, tp_nf, tp_format;
-    CLI::Option* twoport_help = nullptr;
-    Values eval_files, sweep_files, from, to, step, format, eval_format;
-    Values design_files, load, target, z0, fo, q, design_format, write, inductor_q0, capacitor_q0;
-    CLI::Option* eval_help = nullptr;
-    CLI::Option* sweep_help = nullptr;
-    CLI::Option* design_help = nullptr;
+    Command eval, sweep, design, match, twoport;
+    Values match_from, match_to, match_points, match_format, match_write;
+    Values tp_fo, tp_z0, tp_gain, tp_nf, tp_format;
+    Values from, to, step, format, eval_format;
+    Values load, target, z0, fo, q, design_format, write, inductor_q0, capacitor_q0;
+
+    [[nodiscard]] std::array<const Command*, 5> all() const {
+        return {&eval, &sweep, &design, &match, &twoport};
+    }
+    // The subcommand the command line named; null when it named none.
+    [[nodiscard]] const Command* parsed() const {
+        for (const Command* c : all())
+            if (c->app->parsed()) return c;
+        return nullptr;
+    }
 };
 
 using Result = std::variant<CommandLine, CommandLineError>;
@@ -290,10 +305,10 @@ std::optional<CommandLineError> take_design(const Subcommands& sub, CommandLine&
     for (const auto& [name, values] : options)
         if (auto e = at_most_once(name, *values)) return e;
     DesignArguments& d = cl.design;
-    if (sub.design_files.size() > 1)
-        return CommandLineError{"unexpected argument " + sub.design_files[1]};
-    if (!sub.design_files.empty()) {
-        if (auto e = take_network_file("design", sub.design_files, cl)) return e;
+    if (sub.design.files.size() > 1)
+        return CommandLineError{"unexpected argument " + sub.design.files[1]};
+    if (!sub.design.files.empty()) {
+        if (auto e = take_network_file("design", sub.design.files, cl)) return e;
         for (const auto& [name, values] : options)
             if ((name == "--load" || name == "--z0" || name == "--fo") && !values->empty())
                 return CommandLineError{std::string(name) +
@@ -332,7 +347,7 @@ std::optional<CommandLineError> take_design(const Subcommands& sub, CommandLine&
 }
 
 std::optional<CommandLineError> take_match(const Subcommands& sub, CommandLine& cl) {
-    if (auto e = take_network_file("match", sub.match_files, cl)) return e;
+    if (auto e = take_network_file("match", sub.match.files, cl)) return e;
     MatchArguments& m = cl.match;
     const std::pair<std::string_view, const Values*> options[] = {{"--from", &sub.match_from},
                                                                   {"--to", &sub.match_to},
@@ -377,11 +392,11 @@ std::optional<CommandLineError> take_twoport(const Subcommands& sub, CommandLine
     for (const auto& [name, values] : options)
         if (auto e = at_most_once(name, *values)) return e;
     TwoPortArguments& t = cl.twoport;
-    if (sub.twoport_files.size() > 1)
-        return CommandLineError{"unexpected argument " + sub.twoport_files[1]};
-    if (sub.twoport_files.empty() || sub.twoport_files[0].empty())
+    if (sub.twoport.files.size() > 1)
+        return CommandLineError{"unexpected argument " + sub.twoport.files[1]};
+    if (sub.twoport.files.empty() || sub.twoport.files[0].empty())
         return CommandLineError{"twoport needs a two-port Touchstone file"};
-    t.path = sub.twoport_files[0];
+    t.path = sub.twoport.files[0];
     if (sub.tp_fo.empty()) return CommandLineError{"twoport needs --fo (MHz)"};
     const std::optional<double> fo = mhz_value(sub.tp_fo[0]);
     if (!fo || !(*fo > 0.0))
@@ -435,50 +450,35 @@ Result parse_command_line(std::span<const std::string_view> args) {
         file_options[i] = add_value(app, kFileOptions[i].name, files[i]);
 
     Subcommands sub;
-    sub.eval = app.add_subcommand("eval");
-    sub.eval->set_help_flag();
-    sub.eval_help = add_flag(*sub.eval, "-h,--help");
-    sub.eval->add_option("network", sub.eval_files);
-    add_value(*sub.eval, "--format", sub.eval_format);
-    sub.sweep = app.add_subcommand("sweep");
-    sub.sweep->set_help_flag();
-    sub.sweep_help = add_flag(*sub.sweep, "-h,--help");
-    sub.sweep->add_option("network", sub.sweep_files);
-    add_value(*sub.sweep, "--from", sub.from);
-    add_value(*sub.sweep, "--to", sub.to);
-    add_value(*sub.sweep, "--step", sub.step);
-    add_value(*sub.sweep, "--format", sub.format);
-    sub.design = app.add_subcommand("design");
-    sub.design->set_help_flag();
-    sub.design_help = add_flag(*sub.design, "-h,--help");
-    sub.design->add_option("network", sub.design_files);
-    add_value(*sub.design, "--load", sub.load);
-    add_value(*sub.design, "--target", sub.target);
-    add_value(*sub.design, "--z0", sub.z0);
-    add_value(*sub.design, "--fo", sub.fo);
-    add_value(*sub.design, "--q", sub.q);
-    add_value(*sub.design, "--format", sub.design_format);
-    add_value(*sub.design, "--write", sub.write);
-    add_value(*sub.design, "--inductor-q0", sub.inductor_q0);
-    add_value(*sub.design, "--capacitor-q0", sub.capacitor_q0);
-    sub.match = app.add_subcommand("match");
-    sub.match->set_help_flag();
-    sub.match_help = add_flag(*sub.match, "-h,--help");
-    sub.match->add_option("network", sub.match_files);
-    add_value(*sub.match, "--from", sub.match_from);
-    add_value(*sub.match, "--to", sub.match_to);
-    add_value(*sub.match, "--points", sub.match_points);
-    add_value(*sub.match, "--format", sub.match_format);
-    add_value(*sub.match, "--write", sub.match_write);
-    sub.twoport = app.add_subcommand("twoport");
-    sub.twoport->set_help_flag();
-    sub.twoport_help = add_flag(*sub.twoport, "-h,--help");
-    sub.twoport->add_option("file", sub.twoport_files);
-    add_value(*sub.twoport, "--fo", sub.tp_fo);
-    add_value(*sub.twoport, "--z0", sub.tp_z0);
-    add_value(*sub.twoport, "--gain", sub.tp_gain);
-    add_value(*sub.twoport, "--nf", sub.tp_nf);
-    add_value(*sub.twoport, "--format", sub.tp_format);
+    add_command(app, sub.eval, "eval", "network");
+    add_value(*sub.eval.app, "--format", sub.eval_format);
+    add_command(app, sub.sweep, "sweep", "network");
+    add_value(*sub.sweep.app, "--from", sub.from);
+    add_value(*sub.sweep.app, "--to", sub.to);
+    add_value(*sub.sweep.app, "--step", sub.step);
+    add_value(*sub.sweep.app, "--format", sub.format);
+    add_command(app, sub.design, "design", "network");
+    add_value(*sub.design.app, "--load", sub.load);
+    add_value(*sub.design.app, "--target", sub.target);
+    add_value(*sub.design.app, "--z0", sub.z0);
+    add_value(*sub.design.app, "--fo", sub.fo);
+    add_value(*sub.design.app, "--q", sub.q);
+    add_value(*sub.design.app, "--format", sub.design_format);
+    add_value(*sub.design.app, "--write", sub.write);
+    add_value(*sub.design.app, "--inductor-q0", sub.inductor_q0);
+    add_value(*sub.design.app, "--capacitor-q0", sub.capacitor_q0);
+    add_command(app, sub.match, "match", "network");
+    add_value(*sub.match.app, "--from", sub.match_from);
+    add_value(*sub.match.app, "--to", sub.match_to);
+    add_value(*sub.match.app, "--points", sub.match_points);
+    add_value(*sub.match.app, "--format", sub.match_format);
+    add_value(*sub.match.app, "--write", sub.match_write);
+    add_command(app, sub.twoport, "twoport", "file");
+    add_value(*sub.twoport.app, "--fo", sub.tp_fo);
+    add_value(*sub.twoport.app, "--z0", sub.tp_z0);
+    add_value(*sub.twoport.app, "--gain", sub.tp_gain);
+    add_value(*sub.twoport.app, "--nf", sub.tp_nf);
+    add_value(*sub.twoport.app, "--format", sub.tp_format);
 
     Values reversed = with_empty_values_apart(args);
     std::reverse(reversed.begin(), reversed.end());  // the parser takes them last first
@@ -497,17 +497,19 @@ Result parse_command_line(std::span<const std::string_view> args) {
         if (arg.starts_with("-")) return fail("unknown option " + arg);
         return fail("unexpected argument " + arg);
     }
-    for (CLI::Option* flag : {headless, help, version, sub.eval_help, sub.sweep_help,
-                              sub.design_help, sub.match_help, sub.twoport_help})
+    std::vector<CLI::Option*> help_flags{help};
+    for (const Command* c : sub.all()) help_flags.push_back(c->help);
+    std::vector<CLI::Option*> flags{headless, help, version};
+    flags.insert(flags.end(), help_flags.begin() + 1, help_flags.end());
+    for (CLI::Option* flag : flags)
         if (given_a_value(flag)) return fail(flag->get_name() + " takes no value");
     if (headless->count() > 1) return fail("--headless given twice");
     if (keys_text.size() > 1) return fail("--keys-text given twice");
 
     CommandLine cl;
     cl.headless = headless->count() == 1;
-    cl.help = help->count() > 0 || sub.eval_help->count() > 0 || sub.sweep_help->count() > 0 ||
-              sub.design_help->count() > 0 || sub.match_help->count() > 0 ||
-              sub.twoport_help->count() > 0;
+    cl.help = std::any_of(help_flags.begin(), help_flags.end(),
+                          [](const CLI::Option* flag) { return flag->count() > 0; });
     cl.version = version->count() > 0;
     if (!keys_text.empty()) cl.keys_text = keys_text.front();
     for (std::size_t i = 0; i < kFileOptions.size(); ++i) {
@@ -523,37 +525,30 @@ Result parse_command_line(std::span<const std::string_view> args) {
     }
     if (cl.help || cl.version) return cl;
 
-    if (sub.eval->parsed() || sub.sweep->parsed() || sub.design->parsed() || sub.match->parsed() ||
-        sub.twoport->parsed()) {
-        const bool eval = sub.eval->parsed();
-        const std::string_view name = eval                   ? "eval"
-                                      : sub.sweep->parsed()  ? "sweep"
-                                      : sub.match->parsed()  ? "match"
-                                      : sub.design->parsed() ? "design"
-                                                             : "twoport";
+    if (const Command* named = sub.parsed()) {
+        const bool eval = named == &sub.eval;
+        const std::string name = named->app->get_name();
         std::vector<const CLI::Option*> program_options{headless, keys_text_option};
         program_options.insert(program_options.end(), file_options.begin(), file_options.end());
         for (const CLI::Option* o : program_options)
-            if (o->count() > 0)
-                return fail(o->get_name() + " does not go with " + std::string(name));
-        if (sub.twoport->parsed()) {
+            if (o->count() > 0) return fail(o->get_name() + " does not go with " + name);
+        if (named == &sub.twoport) {
             cl.subcommand = Subcommand::twoport;
             if (auto e = take_twoport(sub, cl)) return *e;
             return cl;
         }
-        if (sub.design->parsed()) {
+        if (named == &sub.design) {
             cl.subcommand = Subcommand::design;
             if (auto e = take_design(sub, cl)) return *e;
             return cl;
         }
-        if (sub.match->parsed()) {
+        if (named == &sub.match) {
             cl.subcommand = Subcommand::match;
             if (auto e = take_match(sub, cl)) return *e;
             return cl;
         }
         cl.subcommand = eval ? Subcommand::eval : Subcommand::sweep;
-        if (auto e = take_network_file(name, eval ? sub.eval_files : sub.sweep_files, cl))
-            return *e;
+        if (auto e = take_network_file(name, named->files, cl)) return *e;
         if (auto e = eval ? take_eval(sub, cl) : take_sweep(sub, cl)) return *e;
         return cl;
     }
