@@ -161,6 +161,13 @@ bool print_all(const std::string& text) {
            std::fflush(stdout) == 0;
 }
 
+// A report of the command line on the standard output: the exit status it leaves.
+int print_report(const std::string& text) {
+    if (print_all(text)) return kExitOk;
+    complain("cannot write to the standard output");
+    return kExitFailure;
+}
+
 // The network file of the command line, read with kvz.cfg of the current directory as the
 // program itself reads it; null, with the error said, when it cannot be used.
 std::unique_ptr<FileNetwork> read_command_line_network(const CommandLine& cl) {
@@ -199,31 +206,23 @@ int run_engine(const CommandLine& cl) {
     }
     if (!network->notice.empty()) complain(network->notice);
     if (!range_notice.empty()) complain(cl.network_path + ": " + range_notice);
-    if (!print_all(text)) {
-        complain("cannot write to the standard output");
-        return kExitFailure;
-    }
-    return kExitOk;
+    return print_report(text);
 }
 
 // kalvero design: every matching network for the load typed or for a network file's start,
 // printed, and with --write each one written as a network file.
 int run_design(const CommandLine& cl) {
-    Config config;
-    read_configuration_file(config);
     const DesignArguments& a = cl.design;
     synthesis::MatchRequest request;
     std::string where;  // the network file's name, before a word about its start
     std::vector<std::string> notices;
     if (cl.network_path.empty()) {
+        Config config;
+        read_configuration_file(config);
         request = design_request(a, config.light_speed_m_per_us);
     } else {
-        std::variant<FileNetwork, std::string> read = read_file_network(cl.network_path, config);
-        if (const auto* error = std::get_if<std::string>(&read)) {
-            complain(*error);
-            return kExitUsage;
-        }
-        const auto network = std::make_unique<FileNetwork>(std::get<FileNetwork>(std::move(read)));
+        const std::unique_ptr<FileNetwork> network = read_command_line_network(cl);
+        if (!network) return kExitUsage;
         where = cl.network_path + ": ";
         auto taken = design_request(*network, a);
         if (const auto* error = std::get_if<std::string>(&taken)) {
@@ -256,11 +255,7 @@ int run_design(const CommandLine& cl) {
             return kExitFailure;
         }
     }
-    if (!print_all(design_report(design, a.format))) {
-        complain("cannot write to the standard output");
-        return kExitFailure;
-    }
-    return kExitOk;
+    return print_report(design_report(design, a.format));
 }
 
 // kalvero match: the network file's values for the least worst SWR over the band, printed,
@@ -280,11 +275,7 @@ int run_match(const CommandLine& cl) {
             return kExitFailure;
         }
     }
-    if (!print_all(match_report(*network, m, a.format))) {
-        complain("cannot write to the standard output");
-        return kExitFailure;
-    }
-    return kExitOk;
+    return print_report(match_report(*network, m, a.format));
 }
 
 // kalvero twoport: the two-port file's figures at fo, printed.
@@ -303,11 +294,7 @@ int run_twoport(const CommandLine& cl) {
     const TwoPortReport report = make_two_port_report(data, a);
     if (const std::string notice = two_port_range_notice(data, report); !notice.empty())
         complain(a.path + ": " + notice);
-    if (!print_all(two_port_report(report, a.format))) {
-        complain("cannot write to the standard output");
-        return kExitFailure;
-    }
-    return kExitOk;
+    return print_report(two_port_report(report, a.format));
 }
 
 }  // namespace
@@ -321,11 +308,7 @@ int main(int argc, char** argv) {
     }
     const CommandLine& cl = std::get<CommandLine>(parsed);
     if (cl.help || cl.version) {
-        if (!print_all(cl.help ? usage_text() : "kalvero " KALVERO_VERSION "\n")) {
-            complain("cannot write to the standard output");
-            return kExitFailure;
-        }
-        return kExitOk;
+        return print_report(cl.help ? usage_text() : "kalvero " KALVERO_VERSION "\n");
     }
     if (cl.subcommand == Subcommand::design) return run_design(cl);
     if (cl.subcommand == Subcommand::match) return run_match(cl);
