@@ -253,17 +253,29 @@ std::filesystem::path directory_of(const std::string& network_path) {
     return dir.empty() ? std::filesystem::path(".") : dir;
 }
 
-}  // namespace
-
-std::string network_file_text(const State& s) {
+// The signature line and the 127 records of a working state or of values held apart.
+template <class Values>
+std::string records_text(const Values& values) {
     Writer w;
     w.text += kFileSignature;
     w.text += kLineEnd;
-    if (s.net.start_mode == StartMode::measured)
-        for_each_record(*with_fixed_start(s), w);
-    else
-        for_each_record(s, w);
+    for_each_record(values, w);
     return w.text;
+}
+
+// A lossy line for each lossy element of slots 1 to 8.
+void add_lossy_lines(const NetworkState& net, KeywordSection& section) {
+    for (int k = 1; k <= kMaxElements; ++k) {
+        const Element& e = net.elements[static_cast<std::size_t>(k)];
+        if (is_lossy(e)) section.lossy.push_back({0, k, e.q0, e.q0_f0_mhz, e.loss_law});
+    }
+}
+
+}  // namespace
+
+std::string network_file_text(const State& s) {
+    if (s.net.start_mode == StartMode::measured) return records_text(*with_fixed_start(s));
+    return records_text(s);
 }
 
 std::string touchstone_name(const std::string& start_file, const std::string& network_path) {
@@ -276,18 +288,25 @@ std::string touchstone_name(const std::string& start_file, const std::string& ne
     return name.empty() ? file.generic_string() : name.generic_string();
 }
 
-std::string keyword_section_text(const State& s, const std::string& network_path) {
+namespace {
+
+// The keyword section a save writes for a network at `network_path`.
+std::string saved_keyword_section_text(const NetworkState& net, const StartState& start,
+                                       const std::string& network_path) {
     KeywordSection section;
-    if (s.net.start_mode == StartMode::measured) {
-        section.touchstone = touchstone_name(s.start.start_file, network_path);
-        section.port = s.start.start_port;
+    if (net.start_mode == StartMode::measured) {
+        section.touchstone = touchstone_name(start.start_file, network_path);
+        section.port = start.start_port;
     }
-    for (int k = 1; k <= kMaxElements; ++k) {
-        const Element& e = s.net.elements[static_cast<std::size_t>(k)];
-        if (is_lossy(e)) section.lossy.push_back({0, k, e.q0, e.q0_f0_mhz, e.loss_law});
-    }
-    section.kept = s.net.kept_file_lines;
+    add_lossy_lines(net, section);
+    section.kept = net.kept_file_lines;
     return keyword_section_text(section);
+}
+
+}  // namespace
+
+std::string keyword_section_text(const State& s, const std::string& network_path) {
+    return saved_keyword_section_text(s.net, s.start, network_path);
 }
 
 KeywordSection keyword_section(const NetworkFileLines& lines) {
@@ -398,38 +417,22 @@ std::optional<FollowedStart> follow_saved_measured_start(NetworkState& net, Star
 }
 
 std::string network_file_text(const NetworkFileValues& values) {
-    Writer w;
-    w.text += kFileSignature;
-    w.text += kLineEnd;
-    for_each_record(values, w);
     // Real parts ride in the keyword section after the 127 lines, as a save writes them.
     KeywordSection section;
-    for (int k = 1; k <= kMaxElements; ++k) {
-        const Element& e = values.net.elements[static_cast<std::size_t>(k)];
-        if (is_lossy(e)) section.lossy.push_back({0, k, e.q0, e.q0_f0_mhz, e.loss_law});
-    }
-    return w.text + keyword_section_text(section);
+    add_lossy_lines(values.net, section);
+    return records_text(values) + keyword_section_text(section);
 }
 
 std::string network_file_text(const NetworkFileValues& values, const std::string& network_path) {
-    const bool measured = values.net.start_mode == StartMode::measured;
-    auto fixed = std::make_unique<NetworkFileValues>(values);
-    if (measured) make_start_fixed(*fixed);
-    Writer w;
-    w.text += kFileSignature;
-    w.text += kLineEnd;
-    for_each_record(*fixed, w);
-    KeywordSection section;
-    if (measured) {
-        section.touchstone = touchstone_name(values.start.start_file, network_path);
-        section.port = values.start.start_port;
+    std::string records;
+    if (values.net.start_mode == StartMode::measured) {
+        auto fixed = std::make_unique<NetworkFileValues>(values);
+        make_start_fixed(*fixed);
+        records = records_text(*fixed);
+    } else {
+        records = records_text(values);
     }
-    for (int k = 1; k <= kMaxElements; ++k) {
-        const Element& e = values.net.elements[static_cast<std::size_t>(k)];
-        if (is_lossy(e)) section.lossy.push_back({0, k, e.q0, e.q0_f0_mhz, e.loss_law});
-    }
-    section.kept = values.net.kept_file_lines;
-    return w.text + keyword_section_text(section);
+    return records + saved_keyword_section_text(values.net, values.start, network_path);
 }
 
 }  // namespace kalvero
