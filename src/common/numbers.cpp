@@ -408,9 +408,9 @@ char* write_shortest(char* first, double value) {
     return std::copy(kNan.begin(), kNan.end(), first);
 }
 
-ShortestNumber::ShortestNumber(double value)
-    : size_(static_cast<std::size_t>(write_shortest(chars_.data(), value) - chars_.data())) {}
-
-std::string shortest_text(double value) { return std::string(ShortestNumber(value).view()); }
+std::string shortest_text(double value) {
+    std::array<char, kShortestNumberRoom> chars;
+    return std::string(chars.data(), write_shortest(chars.data(), value));
+}
 
 }  // namespace kalvero
