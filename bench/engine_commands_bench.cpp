@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/network_setup.h"
 #include "../tests/support/sweep_ladder.h"
 #include "app/engine_commands.h"
 #include "bench_ladders.h"
@@ -25,12 +26,10 @@ constexpr SweepRange kRange{1.0, 100.0, 0.00099};  // 1 MHz to 100 MHz, 100,001 
 
 std::unique_ptr<FileNetwork> sweep_network(bool follows_fo, bool lossy = false) {
     auto n = std::make_unique<FileNetwork>();
-    n->net.z0_ohm = 50.0;
-    n->net.fo_mhz = 10.0;
+    testing::set_new_network(n->net, 50.0, 10.0, testing::sweep_load_gamma());
     n->net.elements =
         lossy ? bench_networks::lossy(testing::sweep_ladder()) : testing::sweep_ladder();
     n->net.element_count = kMaxElements;
-    n->net.nodes[0] = {testing::sweep_load_gamma().re, testing::sweep_load_gamma().im, true};
     if (follows_fo) {
         n->net.start_mode = StartMode::series_capacitance;
         n->start.start_unit = 'C';

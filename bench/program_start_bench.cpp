@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/network_setup.h"
 #include "../tests/support/sweep_ladder.h"
 #include "files/network_file.h"
 
@@ -60,11 +61,9 @@ BENCHMARK(BM_ProgramStartVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ProgramStartEval8(benchmark::State& bench) {
     NetworkFileValues v;
-    v.net.z0_ohm = 50.0;
-    v.net.fo_mhz = 10.0;
+    testing::set_new_network(v.net, 50.0, 10.0, testing::sweep_load_gamma());
     v.net.elements = testing::sweep_ladder();
     v.net.element_count = kMaxElements;
-    v.net.nodes[0] = {testing::sweep_load_gamma().re, testing::sweep_load_gamma().im, true};
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / "kalvero-start-bench.kvz";
     std::ofstream(path, std::ios::binary) << network_file_text(v);

@@ -8,7 +8,6 @@
 #include "common/complex.h"
 #include "platform/graphics/painter.h"
 #include "rf/element.h"
-#include "rf/readout_values.h"
 
 namespace kalvero {
 
@@ -71,14 +70,13 @@ struct ReadoutText {
     std::uint64_t row_stamp = 0;
 };
 
-// The read-out values last worked out and the Γ and Z0 they were worked out at, bit for bit:
-// at the same point only the quantities that follow fo are worked out again.
+// The Γ and Z0 the read-out values (State::readouts) were last worked out at, bit for bit: at
+// the same point only the quantities that follow fo are worked out again.
 struct ReadoutValuesAt {
     bool known = false;
     std::uint64_t gamma_re_bits = 0;
     std::uint64_t gamma_im_bits = 0;
     std::uint64_t z0_bits = 0;
-    ReadoutValues values;
 };
 
 struct ChartState {
@@ -92,7 +90,7 @@ struct ChartState {
     LocusCache loci;
     std::array<Block, 3> saved_area;  // rows 0-116, 117-232, 233-348 of x 0..470
     std::array<ReadoutText, kReadoutRows> readout_texts;
-    ReadoutValuesAt readout_values;
+    ReadoutValuesAt readouts_at;
 };
 
 }  // namespace kalvero

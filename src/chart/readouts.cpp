@@ -89,17 +89,16 @@ void print_line(State& s, int row, std::string_view label, double value,
 // worked out again; the values are readout_values' own either way.
 void refresh_values(State& s) {
     const Complex g = s.net.readout_gamma;
-    ReadoutValuesAt& at = s.chart.readout_values;
+    ReadoutValuesAt& at = s.chart.readouts_at;
     const std::uint64_t re = std::bit_cast<std::uint64_t>(g.re);
     const std::uint64_t im = std::bit_cast<std::uint64_t>(g.im);
     const std::uint64_t z0 = std::bit_cast<std::uint64_t>(s.net.z0_ohm);
     if (at.known && at.gamma_re_bits == re && at.gamma_im_bits == im && at.z0_bits == z0) {
-        rf::readouts_at_frequency(at.values, s.net.fo_mhz);
+        rf::readouts_at_frequency(s.readouts, s.net.fo_mhz);
     } else {
-        at.values = rf::readout_values(g, s.net.z0_ohm, s.net.fo_mhz);
-        at = {true, re, im, z0, at.values};
+        s.readouts = rf::readout_values(g, s.net.z0_ohm, s.net.fo_mhz);
+        at = {true, re, im, z0};
     }
-    s.readouts = at.values;
 }
 
 // Rows 3 to 7, 10 and 11, from s.readouts.

@@ -101,6 +101,36 @@ std::string_view sign_text(const Picture& pic, bool negative) {
     return negative ? "-" : "";
 }
 
+// n split at 10^p (p from 0 to 8) into its whole part and its decimals, each power of ten a
+// constant divisor (a multiplication) rather than one looked up (a 64-bit division).
+template <std::uint64_t W>
+std::pair<std::uint64_t, std::uint64_t> split(std::uint64_t n) {
+    return {n / W, n % W};
+}
+
+std::pair<std::uint64_t, std::uint64_t> split_at_power_of_ten(std::uint64_t n, std::size_t p) {
+    switch (p) {
+        case 0:
+            return {n, 0};
+        case 1:
+            return split<10>(n);
+        case 2:
+            return split<100>(n);
+        case 3:
+            return split<1000>(n);
+        case 4:
+            return split<10000>(n);
+        case 5:
+            return split<100000>(n);
+        case 6:
+            return split<1000000>(n);
+        case 7:
+            return split<10000000>(n);
+        default:
+            return split<100000000>(n);
+    }
+}
+
 }  // namespace
 
 std::to_chars_result fixed_chars(char* first, char* last, double v, int precision) {
@@ -124,39 +154,7 @@ std::to_chars_result fixed_chars(char* first, char* last, double v, int precisio
     const auto n = static_cast<std::uint64_t>(r);
     const std::size_t room = 24 + p;  // the whole part has at most 16 digits
     if (last - first < static_cast<std::ptrdiff_t>(room)) return slow();
-    // The whole part and the decimals, divided by a constant power of ten (a multiplication)
-    // rather than by one looked up (a 64-bit division).
-    const auto split = [n]<std::uint64_t W>() { return std::pair{n / W, n % W}; };
-    std::pair<std::uint64_t, std::uint64_t> parts;
-    switch (p) {
-        case 0:
-            parts = {n, 0};
-            break;
-        case 1:
-            parts = split.operator()<10>();
-            break;
-        case 2:
-            parts = split.operator()<100>();
-            break;
-        case 3:
-            parts = split.operator()<1000>();
-            break;
-        case 4:
-            parts = split.operator()<10000>();
-            break;
-        case 5:
-            parts = split.operator()<100000>();
-            break;
-        case 6:
-            parts = split.operator()<1000000>();
-            break;
-        case 7:
-            parts = split.operator()<10000000>();
-            break;
-        default:
-            parts = split.operator()<100000000>();
-            break;
-    }
+    const auto parts = split_at_power_of_ten(n, p);
     char* out = std::to_chars(first, last, parts.first).ptr;
     if (p == 0) return {out, std::errc{}};
     *out++ = '.';
@@ -408,9 +406,9 @@ char* write_shortest(char* first, double value) {
     return std::copy(kNan.begin(), kNan.end(), first);
 }
 
-ShortestNumber::ShortestNumber(double value)
-    : size_(static_cast<std::size_t>(write_shortest(chars_.data(), value) - chars_.data())) {}
-
-std::string shortest_text(double value) { return std::string(ShortestNumber(value).view()); }
+std::string shortest_text(double value) {
+    std::array<char, kShortestNumberRoom> chars;
+    return std::string(chars.data(), write_shortest(chars.data(), value));
+}
 
 }  // namespace kalvero

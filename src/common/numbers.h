@@ -61,26 +61,17 @@ std::to_chars_result fixed_chars(char* first, char* last, double v, int precisio
 // "inf", "-inf" or "nan" for a value that is not finite.
 [[nodiscard]] std::string shortest_text(double value);
 
-// The same text written at `first`, which has room for kShortestNumberRoom characters;
-// returns the end of what was written.
+// The same text written at `first`, which has room for kShortestNumberRoom characters (the
+// longest shortest form: sign, 17 digits, point, "e-308"); returns the end of what was written.
 inline constexpr std::size_t kShortestNumberRoom = 32;
 char* write_shortest(char* first, double value);
 
-// The same text in a buffer of its own, for writers of many numbers: no heap at all.
-class ShortestNumber {
-  public:
-    explicit ShortestNumber(double value);
-    [[nodiscard]] std::string_view view() const { return {chars_.data(), size_}; }
-    operator std::string_view() const { return view(); }  // NOLINT: a field like any text
-
-  private:
-    // The longest shortest form: sign, 17 digits, point, "e-308".
-    std::array<char, kShortestNumberRoom> chars_;
-    std::size_t size_ = 0;
-};
-
-// shortest_text(value) added to the end of `out`.
-inline void append_shortest(std::string& out, double value) { out += ShortestNumber(value).view(); }
+// shortest_text(value) added to the end of `out`, for writers of many numbers: no string of
+// its own.
+inline void append_shortest(std::string& out, double value) {
+    std::array<char, kShortestNumberRoom> chars;
+    out.append(chars.data(), write_shortest(chars.data(), value));
+}
 
 // v x factor when the `position`-th character (1-based) of plain_number_text(v) is "9".
 [[nodiscard]] double nudge_if_nine(double v, int position, double factor);

@@ -19,14 +19,11 @@
 #include "analysis/monte_carlo.h"
 #include "analysis/sweep.h"
 #include "app/state_dump.h"
-#include "chart/chart.h"
-#include "chart/readouts.h"
-#include "network/recompute.h"
-#include "network/reference_entry.h"
 #include "platform/files/text_dump.h"
 #include "platform/headless/headless.h"
 #include "state.h"
 #include "support/elements.h"
+#include "support/long_run_start.h"
 #include "support/reference_run.h"
 #include "support/script_items.h"
 #include "support/sweep_ladder.h"
@@ -78,23 +75,8 @@ bool same_point(const rf::SweepPoint& a, const rf::SweepPoint& b) {
 Outcome run(const RunCase& setup, Path path) {
     WatchedPlatform platform;
     State s(platform);
-    s.language = 'E';
-    reset_chart_screen(s);
-    make_dot_sprites(s);
-    NetworkState& net = s.net;
-    net.z0_ohm = 50.0;
-    net.fo_mhz = 10.0;
-    net.points_per_arc = net.drawn_points_per_arc = s.config.default_points_per_arc;
-    const Complex load = testing::sweep_load_gamma();
-    net.nodes[0] = {load.re, load.im, true};
-    net.start_mode = StartMode::immittance;
-    net.elements = setup.elements;
-    net.element_count = setup.count;
-    net.upper_readout_mode = setup.upper;
-    net.lower_readout_mode = setup.lower;
-    recompute_whole_network(s);
-    show_fo(s);
-    compute_readouts(s);
+    testing::show_long_run_ladder(s, setup.elements, setup.count, setup.upper, setup.lower);
+    const NetworkState& net = s.net;
 
     Outcome out;
     platform.on_poll = [&] {

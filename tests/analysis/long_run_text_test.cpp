@@ -19,13 +19,10 @@
 #include "analysis/marks.h"
 #include "analysis/monte_carlo.h"
 #include "analysis/sweep.h"
-#include "chart/chart.h"
-#include "chart/readouts.h"
-#include "network/recompute.h"
-#include "network/reference_entry.h"
 #include "platform/headless/headless.h"
 #include "rf/rf.h"
 #include "state.h"
+#include "support/long_run_start.h"
 #include "support/reference_text.h"
 #include "support/script_items.h"
 #include "support/sweep_ladder.h"
@@ -57,23 +54,7 @@ struct Outcome {
 // and fo on the screen.
 struct Ladder {
     explicit Ladder(Modes modes) : s(platform) {
-        s.language = 'E';
-        reset_chart_screen(s);
-        make_dot_sprites(s);
-        NetworkState& net = s.net;
-        net.z0_ohm = 50.0;
-        net.fo_mhz = 10.0;
-        net.points_per_arc = net.drawn_points_per_arc = s.config.default_points_per_arc;
-        const Complex load = testing::sweep_load_gamma();
-        net.nodes[0] = {load.re, load.im, true};
-        net.start_mode = StartMode::immittance;
-        net.elements = testing::sweep_ladder();
-        net.element_count = 8;
-        net.upper_readout_mode = modes.upper;
-        net.lower_readout_mode = modes.lower;
-        recompute_whole_network(s);
-        show_fo(s);
-        compute_readouts(s);
+        testing::show_long_run_ladder(s, testing::sweep_ladder(), 8, modes.upper, modes.lower);
     }
     void answer(const std::string& script) {
         platform.append(std::get<std::vector<ScriptItem>>(testing::parse_key_script(script)));
