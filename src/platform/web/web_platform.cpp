@@ -122,7 +122,7 @@ class WebPlatform final : public Platform {
     }
     std::int64_t now_ms() const override {
         clock_read_ = true;
-        return static_cast<std::int64_t>(emscripten_get_now() - start_ms_);
+        return clock_ms();
     }
     void printer_write(std::span<const std::uint8_t> bytes) override {
         print_job_.insert(print_job_.end(), bytes.begin(), bytes.end());
@@ -155,6 +155,11 @@ class WebPlatform final : public Platform {
     static EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* self) {
         static_cast<WebPlatform*>(self)->release_held();
         return EM_FALSE;
+    }
+    // The clock as now_ms() gives it, read by the platform itself: the program's own reading
+    // alone decides how long an idle poll rests.
+    [[nodiscard]] std::int64_t clock_ms() const {
+        return static_cast<std::int64_t>(emscripten_get_now() - start_ms_);
     }
     bool key_down(const EmscriptenKeyboardEvent& e);
     void key_up(const EmscriptenKeyboardEvent& e);
@@ -225,7 +230,7 @@ bool WebPlatform::key_down(const EmscriptenKeyboardEvent& e) {
                 if (is_repeat) break;  // the repeat of the configured rate comes from us
                 held_code_ = e.code;
                 held_key_ = a.poll;
-                repeater_.press(now_ms());
+                repeater_.press(clock_ms());
             }
             queue_key(a.poll, is_repeat);
             break;
@@ -288,7 +293,7 @@ std::string WebPlatform::poll_key() {
             ms = std::clamp(static_cast<int>(std::ceil(due)), 1, ms);
         }
         if (own_repeat_) {
-            if (const std::int64_t r = repeater_.ms_until_next(now_ms()); r >= 0)
+            if (const std::int64_t r = repeater_.ms_until_next(clock_ms()); r >= 0)
                 ms = static_cast<int>(std::min<std::int64_t>(ms, r));
         }
         resting_ = true;
@@ -315,7 +320,7 @@ void WebPlatform::service() {
         last_files_ms_ = -kFilesIntervalMs;
     }
     if (own_repeat_) {
-        for (int n = repeater_.take_due(now_ms()); n > 0; --n) {
+        for (int n = repeater_.take_due(clock_ms()); n > 0; --n) {
             if (!held_key_.empty()) queue_key(held_key_, true);
         }
     }
@@ -355,8 +360,8 @@ void WebPlatform::present() {
 void WebPlatform::do_wait_seconds(int seconds) {
     service();
     if (seconds <= 0) return;
-    const std::int64_t end_ms = now_ms() + static_cast<std::int64_t>(seconds) * 1000;
-    for (std::int64_t left = end_ms - now_ms(); left > 0; left = end_ms - now_ms()) {
+    const std::int64_t end_ms = clock_ms() + static_cast<std::int64_t>(seconds) * 1000;
+    for (std::int64_t left = end_ms - clock_ms(); left > 0; left = end_ms - clock_ms()) {
         // A key pressed meanwhile wakes the rest early and waits in the queue; the wait goes
         // on after it.
         rest(static_cast<int>(std::min<std::int64_t>(left, kIdleRestMs)));
