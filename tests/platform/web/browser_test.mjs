@@ -13,7 +13,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { launch, open, serve, typeKeys } from './page_harness.mjs';
+import { EXAMPLE_START as START, WORKED_EXAMPLE as EXAMPLE, launch, open, serve, typeKeys }
+  from './page_harness.mjs';
 
 const [site, binaryArg] = process.argv.slice(2);
 const binary = binaryArg && path.resolve(binaryArg);
@@ -21,11 +22,6 @@ if (!site || !binaryArg) {
   console.error('usage: node browser_test.mjs SITE_DIR KALVERO_BINARY');
   process.exit(2);
 }
-
-// The keys of the README's worked example, as a key script (the headless front end's words).
-const START = 'E <Idle> x 50 <Enter> 14.2 <Enter> <Idle>';
-const EXAMPLE = `${START} I I 10 <Enter> X 20 <Enter> <F8> <Idle> C 280.2 <Enter> S <F8> <Idle> ` +
-  'L .2802 <Enter> P <F6> <Idle> <F6> <Idle> <Idle>';
 
 let failures = 0;
 function check(ok, what) {
