@@ -179,12 +179,11 @@
   };
 
   function cString(text) {
-    var size = lengthBytesUTF8(text) + 1;
+    var size = Module.lengthBytesUTF8(text) + 1;
     var ptr = Module._malloc(size);
     Module.stringToUTF8(text, ptr, size);
     return ptr;
   }
-  function lengthBytesUTF8(text) { return Module.lengthBytesUTF8(text); }
 
   // The documented hook: the state as --state writes it, and a key script typed.
   window.kalvero = {
