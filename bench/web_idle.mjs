@@ -5,7 +5,7 @@
 //
 // node bench/web_idle.mjs SITE_DIR [SECONDS]
 import fs from 'node:fs';
-import { launch, open, serve, typeKeys } from '../tests/platform/web/page_harness.mjs';
+import { WORKED_EXAMPLE, launch, open, serve, typeKeys } from '../tests/platform/web/page_harness.mjs';
 
 const [site, secondsArg] = process.argv.slice(2);
 const seconds = Number(secondsArg || 10);
@@ -51,9 +51,7 @@ try {
   const pid = browser.process().pid;
   const page = await browser.newPage();
   await open(page, `http://127.0.0.1:${server.address().port}/`);
-  await typeKeys(page, 'E <Idle> x 50 <Enter> 14.2 <Enter> <Idle> I I 10 <Enter> X 20 <Enter> ' +
-                       '<F8> <Idle> C 280.2 <Enter> S <F8> <Idle> L .2802 <Enter> P <F6> <Idle> ' +
-                       '<F6> <Idle> <Idle>');
+  await typeKeys(page, WORKED_EXAMPLE);
   await new Promise((r) => setTimeout(r, 1000));
   const idle = await measure(page, pid);
   await typeKeys(page, 'I I');  // the start's R prompt, its cursor blinking

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,11 +18,11 @@
 #include "app/engine_commands.h"
 #include "app/match_report.h"
 #include "app/program_outputs.h"
+#include "app/program_run.h"
 #include "app/twoport_report.h"
 #include "app/window_module.h"
 #include "common/numbers.h"
 #include "files/sweep_export.h"
-#include "frame/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
 #include "platform/printer/printer_sink.h"
@@ -43,18 +42,6 @@ constexpr std::size_t kMaxKeyScriptBytes = std::size_t{64} << 20;
 
 void complain(const std::string& message) {
     std::fprintf(stderr, "kalvero: %s\n", message.c_str());
-}
-
-// Runs the program until it ends; returns false when it ended by an unexpected fault.
-bool run(State& s) {
-    try {
-        run_program(s);
-    } catch (const ProgramExit&) {
-    } catch (const std::exception& e) {
-        complain(std::string("internal error: ") + e.what());
-        return false;
-    }
-    return true;
 }
 
 // One output; false, after saying why, when it cannot be written.
@@ -127,7 +114,7 @@ int run_headless(const CommandLine& cl) {
     platform.on_output = [&](OutputKind kind, const std::string& path) {
         ok = write_output(*state, kind, path) && ok;
     };
-    ok = run(*state) && ok;
+    ok = run_to_end(*state) && ok;
     ok = write_final_outputs(cl, *state) && ok;
     // Each lost job was reported when it was lost; the run still counts as failed.
     if (platform.printer_sink) {
@@ -150,7 +137,7 @@ int run_window(const CommandLine& cl) {
         return kExitFailure;
     }
     auto state = std::make_unique<State>(*platform);
-    bool ok = run(*state);
+    bool ok = run_to_end(*state);
     ok = write_final_outputs(cl, *state) && ok;
     return ok ? kExitOk : kExitFailure;
 }

@@ -1,12 +1,10 @@
 // The program's entry in a web page: no command line; the browser front end, then the
 // program until the page goes away. The page's hook reads the state dump through it.
 
-#include <cstdio>
-#include <exception>
 #include <memory>
 
+#include "app/program_run.h"
 #include "app/state_dump.h"
-#include "frame/frame.h"
 #include "platform/web/web_platform.h"
 #include "state.h"
 
@@ -20,12 +18,5 @@ int main() {
     std::unique_ptr<Platform> platform = make_web_platform(std::move(hooks));
     auto state = std::make_unique<State>(*platform);
     running = state.get();
-    try {
-        run_program(*state);
-    } catch (const ProgramExit&) {
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "kalvero: internal error: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return run_to_end(*state) ? 0 : 1;
 }

@@ -8,8 +8,7 @@
 namespace kalvero {
 
 std::string png_file_bytes(const RgbImage& image, std::string& error) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgb.size() != static_cast<std::size_t>(image.width) * image.height * 3) {
+    if (!image.has_pixels()) {
         error = "the image has no pixels";
         return {};
     }

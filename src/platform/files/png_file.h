@@ -15,6 +15,11 @@ struct RgbImage {
     int height = 0;
     std::vector<std::uint8_t> rgb;
 
+    // Some pixels, and three bytes for each: what an encoder can write.
+    [[nodiscard]] bool has_pixels() const {
+        return width > 0 && height > 0 &&
+               rgb.size() == static_cast<std::size_t>(width) * height * 3;
+    }
     [[nodiscard]] Rgb at(int x, int y) const {
         const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
         return {rgb[i], rgb[i + 1], rgb[i + 2]};

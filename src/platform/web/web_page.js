@@ -95,6 +95,13 @@
     });
   }
 
+  // Files chosen or dropped, one after another; the keys go to the canvas again.
+  function giveFiles(files) {
+    return Array.from(files).reduce(function (p, f) {
+      return p.then(function () { return giveFile(f); });
+    }, Promise.resolve()).then(function () { canvas.focus(); });
+  }
+
   var page = {
     present: function (rgba, width, height) {
       if (!image || image.width !== width || image.height !== height)
@@ -179,12 +186,11 @@
   };
 
   function cString(text) {
-    var size = lengthBytesUTF8(text) + 1;
+    var size = Module.lengthBytesUTF8(text) + 1;
     var ptr = Module._malloc(size);
     Module.stringToUTF8(text, ptr, size);
     return ptr;
   }
-  function lengthBytesUTF8(text) { return Module.lengthBytesUTF8(text); }
 
   // The documented hook: the state as --state writes it, and a key script typed.
   window.kalvero = {
@@ -219,9 +225,7 @@
   };
 
   document.getElementById('choose').addEventListener('change', function (ev) {
-    Array.from(ev.target.files).reduce(function (p, f) {
-      return p.then(function () { return giveFile(f); });
-    }, Promise.resolve()).then(function () { ev.target.value = ''; canvas.focus(); });
+    giveFiles(ev.target.files).then(function () { ev.target.value = ''; });
   });
   document.addEventListener('dragover', function (ev) {
     ev.preventDefault();
@@ -233,9 +237,7 @@
   document.addEventListener('drop', function (ev) {
     ev.preventDefault();
     document.body.classList.remove('dropping');
-    Array.from(ev.dataTransfer.files).reduce(function (p, f) {
-      return p.then(function () { return giveFile(f); });
-    }, Promise.resolve()).then(function () { canvas.focus(); });
+    giveFiles(ev.dataTransfer.files);
   });
   window.addEventListener('pagehide', function () { sync(); });
   canvas.focus();

@@ -60,13 +60,11 @@ namespace kalvero {
 namespace {
 
 // The browser gets a turn at least this often while the program works, so that the tab
-// never freezes, and the canvas is drawn at most once a frame.
+// never freezes; the canvas is drawn at most once a frame (FramePacer).
 constexpr double kTurnIntervalMs = 12;
-constexpr double kMinFrameMs = 16;
-// After this many empty polls in a row, with no work between them, an empty poll rests
-// until a key comes, for at most kIdleRestMs when the program reads the clock (the input
-// field's cursor blinks in 250 ms phases).
-constexpr int kEmptyPollsBeforeRest = 20;
+// Once the polls come back empty with no work between them (IdleThrottle), an empty poll
+// rests until a key comes, for at most kIdleRestMs when the program reads the clock (the
+// input field's cursor blinks in 250 ms phases).
 constexpr int kIdleRestMs = 50;
 // A program that does not look at the clock waits for nothing but keys, which end the rest at
 // once; the page still looks at the files now and then.
@@ -122,7 +120,7 @@ class WebPlatform final : public Platform {
     }
     std::int64_t now_ms() const override {
         clock_read_ = true;
-        return static_cast<std::int64_t>(emscripten_get_now() - start_ms_);
+        return clock_ms();
     }
     void printer_write(std::span<const std::uint8_t> bytes) override {
         print_job_.insert(print_job_.end(), bytes.begin(), bytes.end());
@@ -136,8 +134,7 @@ class WebPlatform final : public Platform {
     // canvas showing the screen: it has done with every key it was given, and waits.
     [[nodiscard]] bool idle() const {
         return resting_ && keys_.empty() && function_keys_.empty() && picture_presses_ == 0 &&
-               script_.empty() && script_idle_left_ == 0 &&
-               screen_.change_count() == shown_changes_;
+               script_.empty() && script_idle_left_ == 0 && !stale();
     }
 
   protected:
@@ -156,6 +153,13 @@ class WebPlatform final : public Platform {
         static_cast<WebPlatform*>(self)->release_held();
         return EM_FALSE;
     }
+    // The clock as now_ms() gives it, read by the platform itself: the program's own reading
+    // alone decides how long an idle poll rests.
+    [[nodiscard]] std::int64_t clock_ms() const {
+        return static_cast<std::int64_t>(emscripten_get_now() - start_ms_);
+    }
+    // The screen changed since the canvas last showed it.
+    [[nodiscard]] bool stale() const { return screen_.change_count() != shown_changes_; }
     bool key_down(const EmscriptenKeyboardEvent& e);
     void key_up(const EmscriptenKeyboardEvent& e);
     void release_held() {
@@ -182,10 +186,10 @@ class WebPlatform final : public Platform {
     std::array<std::uint8_t, static_cast<std::size_t>(Screen::kWidth) * Screen::kHeight * 4>
         rgba_{};
     std::uint64_t shown_changes_ = ~std::uint64_t{0};
-    double last_present_ms_ = -kMinFrameMs;
+    FramePacer pacer_;
+    IdleThrottle throttle_;
     double last_turn_ms_ = 0;
     double last_files_ms_ = 0;
-    int empty_polls_ = 0;
     bool resting_ = false;
     // The program read the clock since the last rest (a blinking cursor does, the main loop
     // does not): it then rests in short steps, else until a key comes.
@@ -225,7 +229,7 @@ bool WebPlatform::key_down(const EmscriptenKeyboardEvent& e) {
                 if (is_repeat) break;  // the repeat of the configured rate comes from us
                 held_code_ = e.code;
                 held_key_ = a.poll;
-                repeater_.press(now_ms());
+                repeater_.press(clock_ms());
             }
             queue_key(a.poll, is_repeat);
             break;
@@ -267,40 +271,36 @@ std::optional<std::string> WebPlatform::next_script_key() {
 
 std::string WebPlatform::poll_key() {
     const double entry_ms = emscripten_get_now();
-    const bool worked = last_return_ms_ >= 0 && entry_ms - last_return_ms_ > 0.05;
+    const auto caller_us = static_cast<std::int64_t>(
+        last_return_ms_ < 0 ? 0 : std::ceil((entry_ms - last_return_ms_) * 1000));
     service();
     std::string key;
     resting_ = false;
+    bool got_key = false;
     if (std::optional<std::string> scripted = next_script_key()) {
         key = std::move(*scripted);
-        empty_polls_ = 0;  // an idle of the script is as fast as the headless one's
+        got_key = true;  // an idle of the script too: as fast as the headless one's
     } else if (!keys_.empty()) {
         key = std::move(keys_.front());
         keys_.pop_front();
-        empty_polls_ = 0;
-    } else if (worked) {
-        empty_polls_ = 0;
-    } else if (++empty_polls_ >= kEmptyPollsBeforeRest) {
-        int ms = clock_read_ ? kIdleRestMs : kKeyRestMs;
-        if (screen_.change_count() != shown_changes_) {
-            // The last change waits for its frame only as long as the frame rate asks.
-            const double due = last_present_ms_ + kMinFrameMs - emscripten_get_now();
-            ms = std::clamp(static_cast<int>(std::ceil(due)), 1, ms);
-        }
-        if (own_repeat_) {
-            if (const std::int64_t r = repeater_.ms_until_next(now_ms()); r >= 0)
-                ms = static_cast<int>(std::min<std::int64_t>(ms, r));
-        }
+        got_key = true;
+    }
+    // A change of the screen does not end the idle run: it waits for its frame in the rest.
+    if (throttle_.on_poll(got_key, caller_us, false) > 0) {
+        const std::int64_t t = clock_ms();
+        // The last change waits for its frame only as long as the frame rate asks.
+        const int ms = idle_wait_ms(
+            clock_read_ ? kIdleRestMs : kKeyRestMs, own_repeat_ ? repeater_.ms_until_next(t) : -1,
+            stale() ? std::max<std::int64_t>(pacer_.ms_until_allowed(t), 1) : -1, -1);
         resting_ = true;
         rest(ms);
         service();
+        // A key typed meanwhile is taken; the next empty poll rests again.
         if (!keys_.empty()) {
             resting_ = false;
             key = std::move(keys_.front());
             keys_.pop_front();
         }
-        // Still idle at the next empty poll, which rests again.
-        empty_polls_ = kEmptyPollsBeforeRest - 1;
     }
     last_return_ms_ = emscripten_get_now();
     return key;
@@ -315,13 +315,11 @@ void WebPlatform::service() {
         last_files_ms_ = -kFilesIntervalMs;
     }
     if (own_repeat_) {
-        for (int n = repeater_.take_due(now_ms()); n > 0; --n) {
+        for (int n = repeater_.take_due(clock_ms()); n > 0; --n) {
             if (!held_key_.empty()) queue_key(held_key_, true);
         }
     }
-    if (screen_.change_count() != shown_changes_ && t - last_present_ms_ >= kMinFrameMs) {
-        present();
-    }
+    if (pacer_.due(clock_ms(), stale())) present();
 }
 
 void WebPlatform::rest(int ms) {
@@ -349,14 +347,14 @@ void WebPlatform::present() {
     }
     kalvero_page_present(rgba_.data(), Screen::kWidth, Screen::kHeight);
     shown_changes_ = screen_.change_count();
-    last_present_ms_ = emscripten_get_now();
+    pacer_.presented(clock_ms());
 }
 
 void WebPlatform::do_wait_seconds(int seconds) {
     service();
     if (seconds <= 0) return;
-    const std::int64_t end_ms = now_ms() + static_cast<std::int64_t>(seconds) * 1000;
-    for (std::int64_t left = end_ms - now_ms(); left > 0; left = end_ms - now_ms()) {
+    const std::int64_t end_ms = clock_ms() + static_cast<std::int64_t>(seconds) * 1000;
+    for (std::int64_t left = end_ms - clock_ms(); left > 0; left = end_ms - clock_ms()) {
         // A key pressed meanwhile wakes the rest early and waits in the queue; the wait goes
         // on after it.
         rest(static_cast<int>(std::min<std::int64_t>(left, kIdleRestMs)));

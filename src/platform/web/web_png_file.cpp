@@ -65,15 +65,10 @@ std::string stored_zlib(std::string_view raw) {
     return z;
 }
 
-bool has_pixels(const RgbImage& image) {
-    return image.width > 0 && image.height > 0 &&
-           image.rgb.size() == static_cast<std::size_t>(image.width) * image.height * 3;
-}
-
 }  // namespace
 
 std::string png_file_bytes(const RgbImage& image, std::string& error) {
-    if (!has_pixels(image)) {
+    if (!image.has_pixels()) {
         error = "the image has no pixels";
         return {};
     }

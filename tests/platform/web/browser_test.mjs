@@ -13,7 +13,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { launch, open, serve, typeKeys } from './page_harness.mjs';
+import { EXAMPLE_START as START, WORKED_EXAMPLE as EXAMPLE, launch, open, serve, typeKeys }
+  from './page_harness.mjs';
 
 const [site, binaryArg] = process.argv.slice(2);
 const binary = binaryArg && path.resolve(binaryArg);
@@ -21,11 +22,6 @@ if (!site || !binaryArg) {
   console.error('usage: node browser_test.mjs SITE_DIR KALVERO_BINARY');
   process.exit(2);
 }
-
-// The keys of the README's worked example, as a key script (the headless front end's words).
-const START = 'E <Idle> x 50 <Enter> 14.2 <Enter> <Idle>';
-const EXAMPLE = `${START} I I 10 <Enter> X 20 <Enter> <F8> <Idle> C 280.2 <Enter> S <F8> <Idle> ` +
-  'L .2802 <Enter> P <F6> <Idle> <F6> <Idle> <Idle>';
 
 let failures = 0;
 function check(ok, what) {
@@ -78,28 +74,28 @@ function decodePng(bytes) {
   return { width, height, rgb };
 }
 
-// The headless front end's screen after `script`, run in an empty directory.
-function headlessScreen(script) {
+// The headless front end run with `args` in an empty directory; `read(dir)` takes what it
+// wrote there.
+function headless(args, read) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalvero-headless-'));
   try {
-    execFileSync(binary, ['--headless', '--keys-text', script, '--screenshot', 'screen.png'],
-                 { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'] });
-    return decodePng(fs.readFileSync(path.join(dir, 'screen.png')));
+    execFileSync(binary, ['--headless', ...args], { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'] });
+    return read(dir);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 }
 
+// The headless front end's screen after `script`.
+function headlessScreen(script) {
+  return headless(['--keys-text', script, '--screenshot', 'screen.png'],
+                  (dir) => decodePng(fs.readFileSync(path.join(dir, 'screen.png'))));
+}
+
 // The files the headless front end writes into its current directory after `script`, by name.
 function headlessWrites(script) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalvero-headless-'));
-  try {
-    execFileSync(binary, ['--headless', '--keys-text', script, '--printer', 'out.prn'],
-                 { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'] });
-    return Object.fromEntries(fs.readdirSync(dir).map((n) => [n, fs.readFileSync(path.join(dir, n))]));
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
+  return headless(['--keys-text', script, '--printer', 'out.prn'], (dir) =>
+    Object.fromEntries(fs.readdirSync(dir).map((n) => [n, fs.readFileSync(path.join(dir, n))])));
 }
 
 async function canvasRgb(page) {
@@ -117,6 +113,12 @@ async function canvasRgb(page) {
 async function shot(page, name) {
   const dir = process.env.KALVERO_BROWSER_SHOTS;
   if (dir) await page.screenshot({ path: path.join(dir, `${name}.png`) });
+}
+
+// Waits up to 5 s for every one of `files` to be downloaded.
+async function downloaded(...files) {
+  for (let i = 0; i < 100 && !files.every((f) => fs.existsSync(f)); i++)
+    await new Promise((r) => setTimeout(r, 50));
 }
 
 function endGamma(state) {
@@ -209,7 +211,7 @@ try {
     const screen = await canvasRgb(page);
     await typeKeys(page, '<F12> <Idle>');
     const picture = path.join(downloads, 'kalvero-001.png');
-    for (let i = 0; i < 100 && !fs.existsSync(picture); i++) await new Promise((r) => setTimeout(r, 50));
+    await downloaded(picture);
     const png = fs.existsSync(picture) ? decodePng(fs.readFileSync(picture)) : null;
     check(png !== null && png.width === 640 && png.height === 350 && png.rgb.equals(screen),
           `F12 downloads kalvero-001.png, the screen as the canvas shows it (${fs.readdirSync(downloads).join(' ')})`);
@@ -222,7 +224,7 @@ try {
     await page.focus('#canvas');
     await typeKeys(page, PRINT);
     const printout = path.join(downloads, 'kalvero-001.prn');
-    for (let i = 0; i < 100 && !fs.existsSync(printout); i++) await new Promise((r) => setTimeout(r, 50));
+    await downloaded(printout);
     const printed = fs.existsSync(printout) ? fs.readFileSync(printout) : Buffer.alloc(0);
     const wanted = headlessWrites(PRINT)['out.prn'];
     check(printed.length > 0 && printed.equals(wanted),
@@ -233,8 +235,7 @@ try {
     const SWEEP = '! 13 <Enter> 15 <Enter> .5 <Enter> <Idle>';
     await typeKeys(page, `${SWEEP} <Alt-W> <Idle>`);
     const exported = ['kalvero-001.csv', 'kalvero-001.s1p'].map((n) => path.join(downloads, n));
-    for (let i = 0; i < 100 && !exported.every((f) => fs.existsSync(f)); i++)
-      await new Promise((r) => setTimeout(r, 50));
+    await downloaded(...exported);
     const headlessFiles = headlessWrites(`${PRINT} ${SWEEP} <Idle:100> <Ctrl-W> <Idle>`);
     check(exported.every((f) => fs.existsSync(f) &&
                                 fs.readFileSync(f).equals(headlessFiles[path.basename(f)] || Buffer.alloc(1))),

@@ -57,6 +57,12 @@ export async function launch() {
   return { browser, close };
 }
 
+// The keys of the README's worked example, as a key script (the headless front end's words):
+// the start, then the L network that brings it to the chart centre.
+export const EXAMPLE_START = 'E <Idle> x 50 <Enter> 14.2 <Enter> <Idle>';
+export const WORKED_EXAMPLE = `${EXAMPLE_START} I I 10 <Enter> X 20 <Enter> <F8> <Idle> ` +
+  'C 280.2 <Enter> S <F8> <Idle> L .2802 <Enter> P <F6> <Idle> <F6> <Idle> <Idle>';
+
 const KEY_NAMES = { Enter: 'Enter', Esc: 'Escape', Tab: 'Tab', Backspace: 'Backspace',
                     Space: ' ', Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft',
                     Right: 'ArrowRight' };
