@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "rf/frequency_position.h"
 #include "rf/rf.h"
 
 namespace kalvero::rf {
@@ -626,39 +627,15 @@ LoadAtFrequency load_at_frequency(const MeasuredLoad& load, double fo_mhz, doubl
     const std::vector<MeasuredPoint>& p = load.points;
     const std::vector<Complex>& zp = load.port_impedance_ohm;
     const bool own_impedances = zp.size() == p.size();
-    // A frequency that differs from an end point by rounding alone (14.2 MHz against
-    // 0.0142 GHz) is at that point, not outside the file.
-    constexpr double kSameFrequency = 1e-12;
-    const auto at_end = [&](const MeasuredPoint& end) {
-        return std::fabs(fo_mhz - end.freq_mhz) <= kSameFrequency * std::fabs(end.freq_mhz);
-    };
+    const FrequencyPosition at = frequency_position(p, fo_mhz);
     LoadAtFrequency out;
-    Complex gamma{};
+    out.range = at.range;
+    Complex gamma = p[at.lo].gamma;
     Complex reference{load.reference_ohm, 0.0};
-    if (fo_mhz <= p.front().freq_mhz || std::isnan(fo_mhz)) {
-        gamma = p.front().gamma;
-        if (own_impedances) reference = zp.front();
-        if (!at_end(p.front())) out.range = LoadRange::below;
-    } else if (fo_mhz >= p.back().freq_mhz) {
-        gamma = p.back().gamma;
-        if (own_impedances) reference = zp.back();
-        if (!at_end(p.back())) out.range = LoadRange::above;
-    } else {
-        const auto hi = std::upper_bound(
-            p.begin(), p.end(), fo_mhz,
-            [](double f, const MeasuredPoint& point) { return f < point.freq_mhz; });
-        const auto lo = hi - 1;
-        const double t = (fo_mhz - lo->freq_mhz) / (hi->freq_mhz - lo->freq_mhz);
-        // std::lerp: exact at both points, and no b - a to overflow between values of
-        // opposite sign.
-        const auto between = [t](Complex a, Complex b) {
-            return Complex{std::lerp(a.re, b.re, t), std::lerp(a.im, b.im, t)};
-        };
-        gamma = between(lo->gamma, hi->gamma);
-        if (own_impedances) {
-            const auto k = static_cast<std::size_t>(lo - p.begin());
-            reference = between(zp[k], zp[k + 1]);
-        }
+    if (own_impedances) reference = zp[at.lo];
+    if (at.between) {
+        gamma = lerp(gamma, p[at.lo + 1].gamma, at.t);
+        if (own_impedances) reference = lerp(reference, zp[at.lo + 1], at.t);
     }
     out.gamma = renormalise_gamma(gamma, reference, z0_ohm);
     return out;
