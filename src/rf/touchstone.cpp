@@ -26,7 +26,7 @@ constexpr std::size_t kTwoPortNoiseValues = 5;  // frequency and four noise valu
 using Cx = std::complex<double>;
 
 enum class Unit { hz, khz, mhz, ghz };
-enum class Parameter { s, y, z, h, g };
+using Parameter = TwoPortParameter;
 enum class Format { db, ma, ri };
 enum class MatrixFormat { full, lower, upper };
 
@@ -460,28 +460,23 @@ SMatrix Parser::two_port_s(const double* v, std::size_t count) const {
     const double r2 = version2_ ? reference_ohm(2) : 1.0;
     const double root = std::sqrt(r1 * r2);
     const double ratio = std::sqrt(r2 / r1);
-    TwoPortParameter kind = TwoPortParameter::s;
     switch (options_.parameter) {
         case Parameter::s:
             break;
         case Parameter::z:
-            kind = TwoPortParameter::z;
             p11 /= r1, p12 /= root, p21 /= root, p22 /= r2;
             break;
         case Parameter::y:
-            kind = TwoPortParameter::y;
             p11 *= r1, p12 *= root, p21 *= root, p22 *= r2;
             break;
         case Parameter::h:
-            kind = TwoPortParameter::h;
             p11 /= r1, p12 *= ratio, p21 *= ratio, p22 *= r2;
             break;
         case Parameter::g:
-            kind = TwoPortParameter::g;
             p11 *= r1, p12 /= ratio, p21 /= ratio, p22 /= r2;
             break;
     }
-    return to_s(kind, from_cx(p11), from_cx(p12), from_cx(p21), from_cx(p22));
+    return to_s(options_.parameter, from_cx(p11), from_cx(p12), from_cx(p21), from_cx(p22));
 }
 
 // A noise point: frequency, Fmin (dB), |Γopt| and its angle (whatever the data format), and
