@@ -24,12 +24,7 @@
 namespace kalvero {
 namespace {
 
-// The box over the chart, as the design list's: text rows 2 to 21, columns 2 to 58, its
-// frame half a cell inside, the text from row 3 and column 3 to 57.
-constexpr Rect kBoxCells{8, 14, 463, 293};
-constexpr Rect kBoxFrame{12, 21, 459, 286};
-constexpr int kTextColumn = 3;
-constexpr std::size_t kBoxWidth = 55;
+// The rows of the box over the chart.
 constexpr int kTitleRow = 3;
 constexpr int kStabilityRow = 5;
 constexpr int kGainRow = 6;
@@ -159,14 +154,14 @@ constexpr bool texts_fit(const Texts& t) {
     for (const std::string_view line :
          {t.title, t.potentially_unstable, t.no_match, t.no_noise, t.below, t.above, t.noise_below,
           t.noise_above, t.circles_heading, t.cursor_keys, t.other_keys, t.exit})
-        if (line.size() > kBoxWidth) return false;
+        if (line.size() > kChartBoxWidth) return false;
     if (t.load_stability.size() > kCircleNameWidth || t.source_stability.size() > kCircleNameWidth)
         return false;
     if (t.gain_circle.size() + kDbWidth > kCircleNameWidth ||
         t.noise_circle.size() + kDbWidth > kCircleNameWidth)
         return false;
     for (const std::string_view state : {t.on, t.off, t.none, t.outside})
-        if (3 + kCircleNameWidth + 1 + state.size() > kBoxWidth) return false;
+        if (3 + kCircleNameWidth + 1 + state.size() > kChartBoxWidth) return false;
     for (const std::string_view label :
          {t.available_gain, t.noise_figure, t.output_reflection, t.power_gain, t.input_reflection})
         if (label.size() >= kLabelWidth) return false;
@@ -335,7 +330,7 @@ std::string file_name(const std::string& path) {
 }
 
 void print_row(State& s, int row, const std::string& text, std::uint8_t colour = kLightGrey) {
-    s.painter.print_at(row, kTextColumn, padded(text, kBoxWidth), colour);
+    print_box_row(s, row, text, colour);
 }
 
 std::string circle_row(const State& s, const rf::AmplifierFigures& f, AmplifierCircle kind) {
@@ -370,13 +365,7 @@ std::string circle_row(const State& s, const rf::AmplifierFigures& f, AmplifierC
 
 void draw_box(State& s, const rf::AmplifierFigures& f) {
     const Texts& t = texts_of(s.language);
-    Painter& p = s.painter;
-    {
-        Painter::Guard guard(p);
-        p.use_full_screen();
-        p.fill_box(kBoxCells, kBlack);
-        p.box(kBoxFrame, kYellow);
-    }
+    draw_chart_box(s);
     const AmplifierState& a = s.amplifier;
     print_row(s, kTitleRow,
               std::string(t.title) + file_name(a.path) + "  fo " + printed("%.6g", s.net.fo_mhz) +

@@ -24,11 +24,8 @@ using synthesis::MatchRequest;
 using synthesis::MatchResult;
 using synthesis::Solution;
 
-// The box over the chart: text rows 2 to 21, columns 2 to 58, its frame half a cell inside,
-// the text from row 3 to 20 and column 3 to 57.
-constexpr Rect kBoxCells{8, 14, 463, 293};
-constexpr Rect kBoxFrame{12, 21, 459, 286};
-constexpr int kTextColumn = 3;
+// The rows of the box over the chart.
+constexpr int kTextColumn = kChartBoxColumn;
 constexpr int kTitleRow = 3;
 constexpr int kHeadingRow = 4;
 constexpr int kFirstListRow = 5;
@@ -438,12 +435,7 @@ DesignList make_list(const MatchRequest& r, char language) {
 // The box and its list, chosen row `chosen` highlighted, the list from row `top`.
 void draw_box(State& s, const DesignList& list, int top, int chosen) {
     Painter& p = s.painter;
-    {
-        Painter::Guard guard(p);
-        p.use_full_screen();
-        p.fill_box(kBoxCells, kBlack);
-        p.box(kBoxFrame, kYellow);
-    }
+    draw_chart_box(s);
     p.print_at(kTitleRow, kTextColumn, title_text(list.request), kWhite);
     p.print_at(kHeadingRow, kTextColumn, heading_text(s.language), kYellow);
     for (int i = 0; i < kListRows; ++i) {
