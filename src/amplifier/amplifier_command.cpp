@@ -44,7 +44,6 @@ constexpr Rect kPageCells{0, 0, 470, 348};
 constexpr int kPageTitleRow = 2, kPageTitleColumn = 16;
 constexpr int kPageHeadingRow = 3, kPageColumn = 4;
 constexpr int kLastChartColumn = 58;
-constexpr int kExitPromptRow = 24, kExitPromptColumn = 15;
 
 constexpr int kFieldWidth = 20;  // the file name's field, columns 60 to 79
 constexpr int kNoticeWidth = 20;
@@ -548,14 +547,7 @@ void forget_amplifier_circles(State& s, bool keep_wanted) {
     if (!keep_wanted) s.amplifier.wanted.fill(false);
 }
 
-void amplifier_readout_page(State& s) {
-    save_chart_area(s);
-    show_readout_page(s);
-    s.painter.print_at(kExitPromptRow, kExitPromptColumn, s.texts().txt_exit_prompt, kWhite);
-    wait_for_key(s);
-    restore_chart_area(s);
-    s.painter.use_chart_viewport();
-}
+void amplifier_readout_page(State& s) { show_page_until_key(s, show_readout_page); }
 
 void amplifier_command(State& s) {
     if (!loaded(s) && !take_file(s)) return;
