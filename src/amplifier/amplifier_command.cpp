@@ -50,7 +50,6 @@ constexpr int kNoticeWidth = 20;
 constexpr std::size_t kMaxNameLength = 1024;
 
 // The dots: as many along an arc as "T" puts on a circle of its length, at most this many.
-constexpr double kDotsPerUnitRadius = 900.0;
 constexpr double kMostDots = 1 << 20;
 // The unstable side of a stability circle: ticks of four dots, this far apart in Γ, one for
 // every so much length of arc.
@@ -208,10 +207,9 @@ std::optional<Arc> arc_inside_chart(const rf::Circle& c) {
     return Arc{std::atan2(c.centre.im, c.centre.re) + from, kTurn - 2.0 * from};
 }
 
+// Only the dots inside the chart, |Γ| <= 1.
 void put_dot(State& s, Complex gamma) {
-    if (gamma.re * gamma.re + gamma.im * gamma.im > 1.0) return;
-    if (const std::optional<Point> p = gamma_to_pixel(gamma))
-        put_sprite(s, s.chart.sprites.circle_dot, *p, DrawMode::exclusive_or);
+    if (gamma.re * gamma.re + gamma.im * gamma.im <= 1.0) put_circle_dot(s, gamma);
 }
 
 // The dots of a circle inside the chart, by exclusive-or: the same call takes them away.
@@ -222,8 +220,8 @@ void draw_circle(State& s, const DrawnCircle& d) {
     s.painter.use_chart_viewport();
     const rf::Circle& c = d.circle;
     const double turn = 2.0 * std::numbers::pi;
-    const double dots =
-        std::clamp(std::floor(kDotsPerUnitRadius * c.radius * arc->span / turn), 1.0, kMostDots);
+    const double dots = std::clamp(
+        std::floor(kCircleDotsPerUnitRadius * c.radius * arc->span / turn), 1.0, kMostDots);
     const auto n = static_cast<long>(dots);
     const auto at = [&](double a, double radius) {
         return Complex{c.centre.re + radius * std::cos(a), c.centre.im + radius * std::sin(a)};
