@@ -267,11 +267,6 @@ bool has_family(const MatchResult& result, Family f) {
 
 // ---- The command ------------------------------------------------------------------------
 
-Complex impedance_ohm(Complex gamma, double z0_ohm) {
-    const Complex z = rf::gamma_to_z(gamma);
-    return {z.re * z0_ohm, z.im * z0_ohm};
-}
-
 bool cursor_at_home(const State& s) {
     return s.chart.cursor_x == kCursorHome.x && s.chart.cursor_y == kCursorHome.y;
 }
@@ -281,11 +276,11 @@ MatchRequest request_of(const State& s) {
     r.z0_ohm = s.net.z0_ohm;
     r.fo_mhz = s.net.fo_mhz;
     r.light_speed_m_per_us = s.net.light_speed_m_per_us;
-    r.load_ohm = impedance_ohm(s.net.node_gamma(0), s.net.z0_ohm);
+    r.load_ohm = rf::gamma_to_ohm(s.net.node_gamma(0), s.net.z0_ohm);
     r.target_ohm =
         cursor_at_home(s)
             ? Complex{s.net.z0_ohm, 0.0}
-            : impedance_ohm(pixel_to_gamma(s.chart.cursor_x, s.chart.cursor_y), s.net.z0_ohm);
+            : rf::gamma_to_ohm(pixel_to_gamma(s.chart.cursor_x, s.chart.cursor_y), s.net.z0_ohm);
     return r;
 }
 
