@@ -24,12 +24,7 @@
 namespace kalvero {
 namespace {
 
-// The box over the chart, as the design list's: text rows 2 to 21, columns 2 to 58, its
-// frame half a cell inside, the text from row 3 and column 3 to 57.
-constexpr Rect kBoxCells{8, 14, 463, 293};
-constexpr Rect kBoxFrame{12, 21, 459, 286};
-constexpr int kTextColumn = 3;
-constexpr std::size_t kBoxWidth = 55;
+// The rows of the box over the chart.
 constexpr int kTitleRow = 3;
 constexpr int kStabilityRow = 5;
 constexpr int kGainRow = 6;
@@ -49,14 +44,12 @@ constexpr Rect kPageCells{0, 0, 470, 348};
 constexpr int kPageTitleRow = 2, kPageTitleColumn = 16;
 constexpr int kPageHeadingRow = 3, kPageColumn = 4;
 constexpr int kLastChartColumn = 58;
-constexpr int kExitPromptRow = 24, kExitPromptColumn = 15;
 
 constexpr int kFieldWidth = 20;  // the file name's field, columns 60 to 79
 constexpr int kNoticeWidth = 20;
 constexpr std::size_t kMaxNameLength = 1024;
 
 // The dots: as many along an arc as "T" puts on a circle of its length, at most this many.
-constexpr double kDotsPerUnitRadius = 900.0;
 constexpr double kMostDots = 1 << 20;
 // The unstable side of a stability circle: ticks of four dots, this far apart in Γ, one for
 // every so much length of arc.
@@ -159,14 +152,14 @@ constexpr bool texts_fit(const Texts& t) {
     for (const std::string_view line :
          {t.title, t.potentially_unstable, t.no_match, t.no_noise, t.below, t.above, t.noise_below,
           t.noise_above, t.circles_heading, t.cursor_keys, t.other_keys, t.exit})
-        if (line.size() > kBoxWidth) return false;
+        if (line.size() > kChartBoxWidth) return false;
     if (t.load_stability.size() > kCircleNameWidth || t.source_stability.size() > kCircleNameWidth)
         return false;
     if (t.gain_circle.size() + kDbWidth > kCircleNameWidth ||
         t.noise_circle.size() + kDbWidth > kCircleNameWidth)
         return false;
     for (const std::string_view state : {t.on, t.off, t.none, t.outside})
-        if (3 + kCircleNameWidth + 1 + state.size() > kBoxWidth) return false;
+        if (3 + kCircleNameWidth + 1 + state.size() > kChartBoxWidth) return false;
     for (const std::string_view label :
          {t.available_gain, t.noise_figure, t.output_reflection, t.power_gain, t.input_reflection})
         if (label.size() >= kLabelWidth) return false;
@@ -214,10 +207,9 @@ std::optional<Arc> arc_inside_chart(const rf::Circle& c) {
     return Arc{std::atan2(c.centre.im, c.centre.re) + from, kTurn - 2.0 * from};
 }
 
+// Only the dots inside the chart, |Γ| <= 1.
 void put_dot(State& s, Complex gamma) {
-    if (gamma.re * gamma.re + gamma.im * gamma.im > 1.0) return;
-    if (const std::optional<Point> p = gamma_to_pixel(gamma))
-        put_sprite(s, s.chart.sprites.circle_dot, *p, DrawMode::exclusive_or);
+    if (gamma.re * gamma.re + gamma.im * gamma.im <= 1.0) put_circle_dot(s, gamma);
 }
 
 // The dots of a circle inside the chart, by exclusive-or: the same call takes them away.
@@ -228,8 +220,8 @@ void draw_circle(State& s, const DrawnCircle& d) {
     s.painter.use_chart_viewport();
     const rf::Circle& c = d.circle;
     const double turn = 2.0 * std::numbers::pi;
-    const double dots =
-        std::clamp(std::floor(kDotsPerUnitRadius * c.radius * arc->span / turn), 1.0, kMostDots);
+    const double dots = std::clamp(
+        std::floor(kCircleDotsPerUnitRadius * c.radius * arc->span / turn), 1.0, kMostDots);
     const auto n = static_cast<long>(dots);
     const auto at = [&](double a, double radius) {
         return Complex{c.centre.re + radius * std::cos(a), c.centre.im + radius * std::sin(a)};
@@ -335,7 +327,7 @@ std::string file_name(const std::string& path) {
 }
 
 void print_row(State& s, int row, const std::string& text, std::uint8_t colour = kLightGrey) {
-    s.painter.print_at(row, kTextColumn, padded(text, kBoxWidth), colour);
+    print_box_row(s, row, text, colour);
 }
 
 std::string circle_row(const State& s, const rf::AmplifierFigures& f, AmplifierCircle kind) {
@@ -370,13 +362,7 @@ std::string circle_row(const State& s, const rf::AmplifierFigures& f, AmplifierC
 
 void draw_box(State& s, const rf::AmplifierFigures& f) {
     const Texts& t = texts_of(s.language);
-    Painter& p = s.painter;
-    {
-        Painter::Guard guard(p);
-        p.use_full_screen();
-        p.fill_box(kBoxCells, kBlack);
-        p.box(kBoxFrame, kYellow);
-    }
+    draw_chart_box(s);
     const AmplifierState& a = s.amplifier;
     print_row(s, kTitleRow,
               std::string(t.title) + file_name(a.path) + "  fo " + printed("%.6g", s.net.fo_mhz) +
@@ -559,14 +545,7 @@ void forget_amplifier_circles(State& s, bool keep_wanted) {
     if (!keep_wanted) s.amplifier.wanted.fill(false);
 }
 
-void amplifier_readout_page(State& s) {
-    save_chart_area(s);
-    show_readout_page(s);
-    s.painter.print_at(kExitPromptRow, kExitPromptColumn, s.texts().txt_exit_prompt, kWhite);
-    wait_for_key(s);
-    restore_chart_area(s);
-    s.painter.use_chart_viewport();
-}
+void amplifier_readout_page(State& s) { show_page_until_key(s, show_readout_page); }
 
 void amplifier_command(State& s) {
     if (!loaded(s) && !take_file(s)) return;

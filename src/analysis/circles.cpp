@@ -17,20 +17,14 @@
 namespace kalvero {
 namespace {
 
-constexpr double kDotsPerUnitRadius = 900.0;
 // Up to here a double tells every dot's number from the next one's.
 constexpr std::int64_t kMaxCircleDots = std::int64_t{1} << 53;
 
 // floor(900 r) dots; none for a radius that is not a number.
 std::int64_t dot_count(double radius) {
-    const double n = std::floor(kDotsPerUnitRadius * radius);
+    const double n = std::floor(kCircleDotsPerUnitRadius * radius);
     if (!(n >= 0.0)) return 0;
     return n < static_cast<double>(kMaxCircleDots) ? static_cast<std::int64_t>(n) : kMaxCircleDots;
-}
-
-void put_circle_dot(State& s, Complex gamma) {
-    if (const std::optional<Point> p = gamma_to_pixel(gamma))
-        put_sprite(s, s.chart.sprites.circle_dot, *p, DrawMode::exclusive_or);
 }
 
 struct Span {

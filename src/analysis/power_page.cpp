@@ -27,7 +27,6 @@ constexpr int kFirstElementRow = 8;  // one row for each element, 1 to 8
 constexpr int kMismatchRow = 17, kGainRow = 18;
 constexpr int kLabelColumn = 4, kElementLabelColumn = 6, kValueColumn = 36;
 constexpr int kLastChartColumn = 58;  // the last text column inside the saved chart area
-constexpr int kExitPromptRow = 24, kExitPromptColumn = 15;
 
 struct PowerTexts {
     std::string_view heading;  // followed by fo
@@ -131,12 +130,7 @@ void power_page_command(State& s) {
         s.platform.beep();
         return;
     }
-    save_chart_area(s);
-    show_power_page(s);
-    s.painter.print_at(kExitPromptRow, kExitPromptColumn, s.texts().txt_exit_prompt, kWhite);
-    wait_for_key(s);
-    restore_chart_area(s);
-    s.painter.use_chart_viewport();
+    show_page_until_key(s, show_power_page);
 }
 
 }  // namespace kalvero

@@ -207,8 +207,7 @@ std::variant<MatchRequest, std::string> design_request(const FileNetwork& n,
         return "no usable working frequency (" + number(net.fo_mhz) + " MHz)";
     if (!usable_positive(net.z0_ohm)) return "no usable Z0 (" + number(net.z0_ohm) + " ohm)";
     const Complex g = start_gamma_at(net, n.start, net.fo_mhz);
-    const Complex z = rf::gamma_to_z(g);
-    const Complex load{z.re * net.z0_ohm, z.im * net.z0_ohm};
+    const Complex load = rf::gamma_to_ohm(g, net.z0_ohm);
     if (!std::isfinite(load.re) || !std::isfinite(load.im))
         return "the start impedance at " + number(net.fo_mhz) +
                " MHz is an open circuit: no network matches it";

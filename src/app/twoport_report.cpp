@@ -37,11 +37,6 @@ constexpr std::string_view kFaults[] = {
     "the file is a one-port, not a two-port",
 };
 
-Complex z_ohm(Complex gamma, double z0_ohm) {
-    const Complex z = rf::gamma_to_z(gamma);
-    return {z.re * z0_ohm, z.im * z0_ohm};
-}
-
 std::string side(const rf::StabilityCircle& c) { return c.unstable_inside ? "inside" : "outside"; }
 
 void circle_line(std::string& out, std::string_view name, const rf::Circle& c,
@@ -83,8 +78,8 @@ std::string report_text(const TwoPortReport& r) {
     line(out, {"max_gain_db", number(rf::power_db(f.maximum.gain)),
                f.maximum.available ? "mag" : "msg"});
     if (f.match) {
-        const Complex zs = z_ohm(f.match->gamma_ms, r.z0_ohm);
-        const Complex zl = z_ohm(f.match->gamma_ml, r.z0_ohm);
+        const Complex zs = rf::gamma_to_ohm(f.match->gamma_ms, r.z0_ohm);
+        const Complex zl = rf::gamma_to_ohm(f.match->gamma_ml, r.z0_ohm);
         line(out, {"gamma_ms", number(f.match->gamma_ms.re), number(f.match->gamma_ms.im)});
         line(out, {"gamma_ml", number(f.match->gamma_ml.re), number(f.match->gamma_ml.im)});
         line(out, {"z_ms_ohm", number(zs.re), number(zs.im)});
@@ -151,8 +146,8 @@ std::string report_json(const TwoPortReport& r) {
     nlohmann::ordered_json none = nullptr;
     j["gamma_ms"] = f.match ? json_pair(f.match->gamma_ms) : none;
     j["gamma_ml"] = f.match ? json_pair(f.match->gamma_ml) : none;
-    j["z_ms_ohm"] = f.match ? json_pair(z_ohm(f.match->gamma_ms, r.z0_ohm)) : none;
-    j["z_ml_ohm"] = f.match ? json_pair(z_ohm(f.match->gamma_ml, r.z0_ohm)) : none;
+    j["z_ms_ohm"] = f.match ? json_pair(rf::gamma_to_ohm(f.match->gamma_ms, r.z0_ohm)) : none;
+    j["z_ml_ohm"] = f.match ? json_pair(rf::gamma_to_ohm(f.match->gamma_ml, r.z0_ohm)) : none;
     j["gt_max_db"] = f.match ? json_number(rf::power_db(f.match->gt_max)) : none;
     j["load_stability"] = stability_json(f.load_circle);
     j["source_stability"] = stability_json(f.source_circle);

@@ -28,6 +28,11 @@ void invert_pixel(State& s, int x, int y);
 void xor_pixel_mask10(State& s, int x, int y);
 void xor_pixel_mask8(State& s, int x, int y);
 void put_sprite(State& s, const Block& sprite, Point top_left, DrawMode mode);
+// The dot of a circle drawn on the chart at Γ, by exclusive-or at its viewport pixel (the same
+// call takes it away); nothing when Γ has no pixel.
+void put_circle_dot(State& s, Complex gamma);
+// The dots a circle drawn on the chart has for each unit of its radius in Γ.
+inline constexpr double kCircleDotsPerUnitRadius = 900.0;
 
 void make_letter_sprites(State& s);
 void make_dot_sprites(State& s);

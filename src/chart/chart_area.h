@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -11,6 +13,15 @@ struct State;
 // it, and put back pixel for pixel. Both work in screen pixels whatever viewport is active.
 void save_chart_area(State& s);
 void restore_chart_area(State& s);
+
+// The box over the chart that lists and results are shown in: text rows 2 to 21, columns 2 to
+// 58, its frame half a cell inside; the text from row 3 to 20, from column 3, 55 wide.
+inline constexpr int kChartBoxColumn = 3;
+inline constexpr std::size_t kChartBoxWidth = 55;
+// The box cleared to black and framed in yellow, whatever viewport is active.
+void draw_chart_box(State& s);
+// `text` on a row of the box from its first column, cut or filled with blanks to its width.
+void print_box_row(State& s, int row, std::string_view text, std::uint8_t colour);
 
 // One line of a page of keys drawn over the chart: its text row, and the column and text in
 // each language.

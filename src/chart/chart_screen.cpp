@@ -109,6 +109,11 @@ void put_sprite(State& s, const Block& sprite, Point top_left, DrawMode mode) {
     s.painter.put_block(sprite, top_left);
 }
 
+void put_circle_dot(State& s, Complex gamma) {
+    if (const std::optional<Point> p = gamma_to_pixel(gamma))
+        put_sprite(s, s.chart.sprites.circle_dot, *p, DrawMode::exclusive_or);
+}
+
 void make_letter_sprites(State& s) {
     Painter::Guard guard(s.painter);
     s.painter.use_full_screen();

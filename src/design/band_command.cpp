@@ -30,11 +30,7 @@ using synthesis::BandRequest;
 using synthesis::BandResult;
 using synthesis::LadderMatch;
 
-// The box over the chart, as the design list has it: text rows 3 to 20, columns 3 to 57.
-constexpr Rect kBoxCells{8, 14, 463, 293};
-constexpr Rect kBoxFrame{12, 21, 459, 286};
-constexpr int kTextColumn = 3;
-constexpr int kTextWidth = 55;
+// The rows of the box over the chart.
 constexpr int kTitleRow = 3;
 constexpr int kFirstRow = 5;
 constexpr int kKeysRow = 20;
@@ -277,17 +273,6 @@ synthesis::BandProgressCallback progress_of(State& s, const BandRequest& r, bool
 
 // ---- The box -----------------------------------------------------------------------------
 
-void draw_frame(State& s) {
-    Painter::Guard guard(s.painter);
-    s.painter.use_full_screen();
-    s.painter.fill_box(kBoxCells, kBlack);
-    s.painter.box(kBoxFrame, kYellow);
-}
-
-void print_row(State& s, int row, const std::string& text, std::uint8_t colour) {
-    s.painter.print_at(row, kTextColumn, padded(text, kTextWidth), colour);
-}
-
 std::string title_text(const Texts& t, const Band& b) {
     return std::string(t.title) + short_number(b.f1_mhz) + "-" + short_number(b.f2_mhz) + " MHz, " +
            std::to_string(b.points) + " points";
@@ -305,34 +290,35 @@ std::string element_row(int k, const Element& e) {
 void draw_result(State& s, const Band& b, const BandMatchState& m,
                  const std::vector<Element>& elements) {
     const Texts& t = texts_of(s.language);
-    draw_frame(s);
-    print_row(s, kTitleRow, title_text(t, b), kWhite);
+    draw_chart_box(s);
+    print_box_row(s, kTitleRow, title_text(t, b), kWhite);
     int row = kFirstRow;
-    print_row(s, row++, std::string(t.before) + swr_text(m.worst_swr_before), kLightGrey);
-    print_row(s, row++, std::string(t.after) + swr_text(m.worst_swr_after), kYellow);
+    print_box_row(s, row++, std::string(t.before) + swr_text(m.worst_swr_before), kLightGrey);
+    print_box_row(s, row++, std::string(t.after) + swr_text(m.worst_swr_after), kYellow);
     if (m.swr2_from_mhz && m.swr2_to_mhz)
-        print_row(s, row++,
-                  std::string(t.swr2_from) + short_number(*m.swr2_from_mhz) + " - " +
-                      short_number(*m.swr2_to_mhz) + " MHz",
-                  kLightGrey);
+        print_box_row(s, row++,
+                      std::string(t.swr2_from) + short_number(*m.swr2_from_mhz) + " - " +
+                          short_number(*m.swr2_to_mhz) + " MHz",
+                      kLightGrey);
     else
-        print_row(s, row++, std::string(t.swr2_nowhere), kLightGrey);
+        print_box_row(s, row++, std::string(t.swr2_nowhere), kLightGrey);
     if (m.limit_gamma)
-        print_row(s, row++,
-                  std::string(t.limit) + printed("%.4f", *m.limit_gamma) + "  SWR " +
-                      swr_text(synthesis::swr_of(*m.limit_gamma)) +
-                      std::string(m.limit_exact ? t.exact : t.estimate),
-                  kLightGrey);
+        print_box_row(s, row++,
+                      std::string(t.limit) + printed("%.4f", *m.limit_gamma) + "  SWR " +
+                          swr_text(synthesis::swr_of(*m.limit_gamma)) +
+                          std::string(m.limit_exact ? t.exact : t.estimate),
+                      kLightGrey);
     else
-        print_row(s, row++, std::string(t.no_limit), kLightGrey);
-    if (m.limit_gamma && m.lossy) print_row(s, row++, std::string(t.lossy), kLightGrey);
-    if (m.left_alone) print_row(s, row++, std::string(t.left_alone), kLightGrey);
-    if (m.stopped) print_row(s, row++, std::string(t.stopped), kLightGrey);
+        print_box_row(s, row++, std::string(t.no_limit), kLightGrey);
+    if (m.limit_gamma && m.lossy) print_box_row(s, row++, std::string(t.lossy), kLightGrey);
+    if (m.left_alone) print_box_row(s, row++, std::string(t.left_alone), kLightGrey);
+    if (m.stopped) print_box_row(s, row++, std::string(t.stopped), kLightGrey);
     ++row;
-    print_row(s, row++, std::string(t.elements), kWhite);
+    print_box_row(s, row++, std::string(t.elements), kWhite);
     for (std::size_t k = 0; k < elements.size() && row < kKeysRow; ++k)
-        print_row(s, row++, "  " + element_row(static_cast<int>(k + 1), elements[k]), kLightGrey);
-    print_row(s, kKeysRow, std::string(t.any_key), kWhite);
+        print_box_row(s, row++, "  " + element_row(static_cast<int>(k + 1), elements[k]),
+                      kLightGrey);
+    print_box_row(s, kKeysRow, std::string(t.any_key), kWhite);
 }
 
 BandMatchState summary_of(const Band& b, const BandResult& r,
@@ -399,31 +385,31 @@ std::string ladder_row(const LadderMatch& m, int k) {
 void draw_ladders(State& s, const Band& b, const std::vector<LadderMatch>& ladders, int chosen,
                   const std::optional<synthesis::BandLimit>& limit) {
     const Texts& t = texts_of(s.language);
-    draw_frame(s);
-    print_row(s, kTitleRow, title_text(t, b), kWhite);
-    print_row(s, kFirstRow, std::string(t.ladders), kYellow);
+    draw_chart_box(s);
+    print_box_row(s, kTitleRow, title_text(t, b), kWhite);
+    print_box_row(s, kFirstRow, std::string(t.ladders), kYellow);
     for (int k = 0; k < kLadderRows; ++k) {
         const int row = kFirstRow + 1 + k;
         if (k >= std::ssize(ladders)) {
-            print_row(s, row, "", kLightGrey);
+            print_box_row(s, row, "", kLightGrey);
             continue;
         }
         std::string text = ladder_row(ladders[static_cast<std::size_t>(k)], k + 1);
         if (k == chosen) text[0] = '\x10';
-        print_row(s, row, text, k == chosen ? kYellow : kLightGrey);
+        print_box_row(s, row, text, k == chosen ? kYellow : kLightGrey);
     }
     int row = kFirstRow + 2 + kLadderRows;
     if (chosen < std::ssize(ladders)) {
         const std::vector<Element>& e = ladders[static_cast<std::size_t>(chosen)].result.elements;
         for (std::size_t k = 0; k < e.size() && row < kKeysRow - 2; ++k)
-            print_row(s, row++, "  " + element_row(static_cast<int>(k + 1), e[k]), kLightGrey);
+            print_box_row(s, row++, "  " + element_row(static_cast<int>(k + 1), e[k]), kLightGrey);
     }
     if (limit)
-        print_row(s, kKeysRow - 1,
-                  std::string(t.limit) + printed("%.4f", limit->gamma) + "  SWR " +
-                      swr_text(limit->swr) + std::string(limit->exact ? t.exact : t.estimate),
-                  kLightGrey);
-    print_row(s, kKeysRow, std::string(t.list_keys), kWhite);
+        print_box_row(s, kKeysRow - 1,
+                      std::string(t.limit) + printed("%.4f", limit->gamma) + "  SWR " +
+                          swr_text(limit->swr) + std::string(limit->exact ? t.exact : t.estimate),
+                      kLightGrey);
+    print_box_row(s, kKeysRow, std::string(t.list_keys), kWhite);
 }
 
 // The list until Esc, or until Enter takes a ladder (its index).

@@ -59,8 +59,7 @@ synthesis::BandLoad band_load(const NetworkState& net, const StartState& st, dou
             const double fc = synthesis::band_centre_mhz(f1_mhz, f2_mhz);
             load.df_mhz = synthesis::limit_derivative_step_mhz(f1_mhz, f2_mhz);
             const auto z_at = [&](double f) {
-                const Complex z = rf::gamma_to_z(start_gamma_at(net, st, f));
-                return Complex{z.re * net.z0_ohm, z.im * net.z0_ohm};
+                return rf::gamma_to_ohm(start_gamma_at(net, st, f), net.z0_ohm);
             };
             load.z_below = z_at(fc - load.df_mhz);
             load.z_centre = z_at(fc);

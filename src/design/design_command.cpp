@@ -24,11 +24,8 @@ using synthesis::MatchRequest;
 using synthesis::MatchResult;
 using synthesis::Solution;
 
-// The box over the chart: text rows 2 to 21, columns 2 to 58, its frame half a cell inside,
-// the text from row 3 to 20 and column 3 to 57.
-constexpr Rect kBoxCells{8, 14, 463, 293};
-constexpr Rect kBoxFrame{12, 21, 459, 286};
-constexpr int kTextColumn = 3;
+// The rows of the box over the chart.
+constexpr int kTextColumn = kChartBoxColumn;
 constexpr int kTitleRow = 3;
 constexpr int kHeadingRow = 4;
 constexpr int kFirstListRow = 5;
@@ -270,11 +267,6 @@ bool has_family(const MatchResult& result, Family f) {
 
 // ---- The command ------------------------------------------------------------------------
 
-Complex impedance_ohm(Complex gamma, double z0_ohm) {
-    const Complex z = rf::gamma_to_z(gamma);
-    return {z.re * z0_ohm, z.im * z0_ohm};
-}
-
 bool cursor_at_home(const State& s) {
     return s.chart.cursor_x == kCursorHome.x && s.chart.cursor_y == kCursorHome.y;
 }
@@ -284,11 +276,11 @@ MatchRequest request_of(const State& s) {
     r.z0_ohm = s.net.z0_ohm;
     r.fo_mhz = s.net.fo_mhz;
     r.light_speed_m_per_us = s.net.light_speed_m_per_us;
-    r.load_ohm = impedance_ohm(s.net.node_gamma(0), s.net.z0_ohm);
+    r.load_ohm = rf::gamma_to_ohm(s.net.node_gamma(0), s.net.z0_ohm);
     r.target_ohm =
         cursor_at_home(s)
             ? Complex{s.net.z0_ohm, 0.0}
-            : impedance_ohm(pixel_to_gamma(s.chart.cursor_x, s.chart.cursor_y), s.net.z0_ohm);
+            : rf::gamma_to_ohm(pixel_to_gamma(s.chart.cursor_x, s.chart.cursor_y), s.net.z0_ohm);
     return r;
 }
 
@@ -438,12 +430,7 @@ DesignList make_list(const MatchRequest& r, char language) {
 // The box and its list, chosen row `chosen` highlighted, the list from row `top`.
 void draw_box(State& s, const DesignList& list, int top, int chosen) {
     Painter& p = s.painter;
-    {
-        Painter::Guard guard(p);
-        p.use_full_screen();
-        p.fill_box(kBoxCells, kBlack);
-        p.box(kBoxFrame, kYellow);
-    }
+    draw_chart_box(s);
     p.print_at(kTitleRow, kTextColumn, title_text(list.request), kWhite);
     p.print_at(kHeadingRow, kTextColumn, heading_text(s.language), kYellow);
     for (int i = 0; i < kListRows; ++i) {

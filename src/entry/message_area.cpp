@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "chart/chart_area.h"
 #include "common/numbers.h"
 #include "platform/api/keys.h"
 #include "state.h"
@@ -14,7 +15,8 @@ namespace {
 constexpr char kBlock = '\xFE';  // a small filled square
 // The message area is cleared two cells beyond its lines, to the screen's right edge.
 constexpr int kClearedWidth = 21;
-constexpr std::int64_t kConfirmPhaseMs = 500;  // one blink phase of the yes/no prompt
+constexpr int kExitPromptRow = 24, kExitPromptColumn = 15;  // under a page over the chart
+constexpr std::int64_t kConfirmPhaseMs = 500;               // one blink phase of the yes/no prompt
 
 // The field's cursor block: light red, then yellow, in two equal phases. Counted in polls
 // (150 each), or by the platform clock when the front end blinks by time.
@@ -198,6 +200,15 @@ std::string wait_for_key(State& s) {
         std::string key = s.platform.poll_key();
         if (!key.empty()) return key;
     }
+}
+
+void show_page_until_key(State& s, void (*draw)(State&)) {
+    save_chart_area(s);
+    draw(s);
+    s.painter.print_at(kExitPromptRow, kExitPromptColumn, s.texts().txt_exit_prompt, kWhite);
+    wait_for_key(s);
+    restore_chart_area(s);
+    s.painter.use_chart_viewport();
 }
 
 void clear_message_area(State& s) {

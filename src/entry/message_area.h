@@ -83,6 +83,11 @@ std::optional<std::string> read_text_field(State& s, int row, int column, int wi
 // Blocking wait for one key (any key, extended keys included); returns it.
 std::string wait_for_key(State& s);
 
+// A page of text over the chart until a key: the chart area kept aside, `draw` writes the
+// page, "press a key to exit" goes under it; at the key the chart area comes back and the
+// painter has the chart's viewport.
+void show_page_until_key(State& s, void (*draw)(State&));
+
 void clear_message_area(State& s);
 void save_message_area(State& s);
 void restore_message_area(State& s);

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kTitleRow = 2;
 constexpr int kTitleColumn = 16;
-constexpr int kExitPromptRow = 24, kExitPromptColumn = 15;
 constexpr std::string_view kTitle = "KALVERO";
 // The key lines use colour index 7, which the help screen turns bright white.
 constexpr std::uint8_t kKeyLineIndex = kLightGrey;
@@ -121,14 +120,7 @@ void show_help_screen(State& s) {
     print_legend(s, kHelpLines);
 }
 
-void help_command(State& s) {
-    save_chart_area(s);
-    show_help_screen(s);
-    s.painter.print_at(kExitPromptRow, kExitPromptColumn, s.texts().txt_exit_prompt);
-    wait_for_key(s);
-    restore_chart_area(s);
-    s.painter.use_chart_viewport();
-}
+void help_command(State& s) { show_page_until_key(s, show_help_screen); }
 
 void show_key_page(State& s) {
     Painter::Guard guard(s.painter);
@@ -145,13 +137,6 @@ void show_key_page(State& s) {
     }
 }
 
-void key_page_command(State& s) {
-    save_chart_area(s);
-    show_key_page(s);
-    s.painter.print_at(kExitPromptRow, kExitPromptColumn, s.texts().txt_exit_prompt, kWhite);
-    wait_for_key(s);
-    restore_chart_area(s);
-    s.painter.use_chart_viewport();
-}
+void key_page_command(State& s) { show_page_until_key(s, show_key_page); }
 
 }  // namespace kalvero

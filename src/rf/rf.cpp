@@ -86,6 +86,11 @@ Complex gamma_to_z(Complex g) {
     return {(1.0 - g.re * g.re - g.im * g.im) / d, 2.0 * g.im / d};
 }
 
+Complex gamma_to_ohm(Complex g, double z0_ohm) {
+    const Complex z = gamma_to_z(g);
+    return {z.re * z0_ohm, z.im * z0_ohm};
+}
+
 // g + jb = 1 / (r + jx), dimensionless (Y Z0).
 Complex z_to_y(Complex z) {
     const double s = z.re * z.re + z.im * z.im;

@@ -34,6 +34,8 @@ struct Conditions {
 
 // --- Conversions (normalised to Z0) ---------------------------------------------------
 [[nodiscard]] Complex gamma_to_z(Complex gamma);
+// The same in ohm: Z0 (1 + Γ) / (1 - Γ).
+[[nodiscard]] Complex gamma_to_ohm(Complex gamma, double z0_ohm);
 [[nodiscard]] Complex z_to_y(Complex z);
 [[nodiscard]] Complex z_to_gamma(Complex z);
 [[nodiscard]] Complex y_to_gamma(Complex y);

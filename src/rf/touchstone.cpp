@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "rf/frequency_position.h"
 #include "rf/rf.h"
 
 namespace kalvero::rf {
@@ -25,7 +26,7 @@ constexpr std::size_t kTwoPortNoiseValues = 5;  // frequency and four noise valu
 using Cx = std::complex<double>;
 
 enum class Unit { hz, khz, mhz, ghz };
-enum class Parameter { s, y, z, h, g };
+using Parameter = TwoPortParameter;
 enum class Format { db, ma, ri };
 enum class MatrixFormat { full, lower, upper };
 
@@ -459,28 +460,23 @@ SMatrix Parser::two_port_s(const double* v, std::size_t count) const {
     const double r2 = version2_ ? reference_ohm(2) : 1.0;
     const double root = std::sqrt(r1 * r2);
     const double ratio = std::sqrt(r2 / r1);
-    TwoPortParameter kind = TwoPortParameter::s;
     switch (options_.parameter) {
         case Parameter::s:
             break;
         case Parameter::z:
-            kind = TwoPortParameter::z;
             p11 /= r1, p12 /= root, p21 /= root, p22 /= r2;
             break;
         case Parameter::y:
-            kind = TwoPortParameter::y;
             p11 *= r1, p12 *= root, p21 *= root, p22 *= r2;
             break;
         case Parameter::h:
-            kind = TwoPortParameter::h;
             p11 /= r1, p12 *= ratio, p21 *= ratio, p22 *= r2;
             break;
         case Parameter::g:
-            kind = TwoPortParameter::g;
             p11 *= r1, p12 /= ratio, p21 /= ratio, p22 /= r2;
             break;
     }
-    return to_s(kind, from_cx(p11), from_cx(p12), from_cx(p21), from_cx(p22));
+    return to_s(options_.parameter, from_cx(p11), from_cx(p12), from_cx(p21), from_cx(p22));
 }
 
 // A noise point: frequency, Fmin (dB), |Γopt| and its angle (whatever the data format), and
@@ -626,39 +622,15 @@ LoadAtFrequency load_at_frequency(const MeasuredLoad& load, double fo_mhz, doubl
     const std::vector<MeasuredPoint>& p = load.points;
     const std::vector<Complex>& zp = load.port_impedance_ohm;
     const bool own_impedances = zp.size() == p.size();
-    // A frequency that differs from an end point by rounding alone (14.2 MHz against
-    // 0.0142 GHz) is at that point, not outside the file.
-    constexpr double kSameFrequency = 1e-12;
-    const auto at_end = [&](const MeasuredPoint& end) {
-        return std::fabs(fo_mhz - end.freq_mhz) <= kSameFrequency * std::fabs(end.freq_mhz);
-    };
+    const FrequencyPosition at = frequency_position(p, fo_mhz);
     LoadAtFrequency out;
-    Complex gamma{};
+    out.range = at.range;
+    Complex gamma = p[at.lo].gamma;
     Complex reference{load.reference_ohm, 0.0};
-    if (fo_mhz <= p.front().freq_mhz || std::isnan(fo_mhz)) {
-        gamma = p.front().gamma;
-        if (own_impedances) reference = zp.front();
-        if (!at_end(p.front())) out.range = LoadRange::below;
-    } else if (fo_mhz >= p.back().freq_mhz) {
-        gamma = p.back().gamma;
-        if (own_impedances) reference = zp.back();
-        if (!at_end(p.back())) out.range = LoadRange::above;
-    } else {
-        const auto hi = std::upper_bound(
-            p.begin(), p.end(), fo_mhz,
-            [](double f, const MeasuredPoint& point) { return f < point.freq_mhz; });
-        const auto lo = hi - 1;
-        const double t = (fo_mhz - lo->freq_mhz) / (hi->freq_mhz - lo->freq_mhz);
-        // std::lerp: exact at both points, and no b - a to overflow between values of
-        // opposite sign.
-        const auto between = [t](Complex a, Complex b) {
-            return Complex{std::lerp(a.re, b.re, t), std::lerp(a.im, b.im, t)};
-        };
-        gamma = between(lo->gamma, hi->gamma);
-        if (own_impedances) {
-            const auto k = static_cast<std::size_t>(lo - p.begin());
-            reference = between(zp[k], zp[k + 1]);
-        }
+    if (own_impedances) reference = zp[at.lo];
+    if (at.between) {
+        gamma = lerp(gamma, p[at.lo + 1].gamma, at.t);
+        if (own_impedances) reference = lerp(reference, zp[at.lo + 1], at.t);
     }
     out.gamma = renormalise_gamma(gamma, reference, z0_ohm);
     return out;

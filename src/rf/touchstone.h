@@ -76,8 +76,8 @@ using TwoPortResult = std::variant<TwoPortData, TouchstoneError>;
 // renormalised to the resistance `to_ohm`. For a real Zp the same as above.
 [[nodiscard]] Complex renormalise_gamma(Complex gamma, Complex from_ohm, double to_ohm);
 
-// Where a frequency lies against the file's points.
-enum class LoadRange { inside, below, above };
+// Where a frequency lies against the file's points, as for a two-port.
+using LoadRange = FrequencyRange;
 
 struct LoadAtFrequency {
     Complex gamma{};  // normalised to the requested Z0

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <complex>
 
+#include "rf/frequency_position.h"
+
 namespace kalvero::rf {
 namespace {
 
@@ -33,45 +35,6 @@ SMatrix s_matrix(const Matrix& m) {
 }
 
 double norm(Complex c) { return c.re * c.re + c.im * c.im; }
-
-Complex lerp(Complex a, Complex b, double t) {
-    return {std::lerp(a.re, b.re, t), std::lerp(a.im, b.im, t)};
-}
-
-// Where fo lies among the rising frequencies of `points`, and the neighbour below with the
-// fraction of the way to the next one (0 at an end).
-struct Position {
-    std::size_t lo = 0;
-    double t = 0.0;
-    FrequencyRange range = FrequencyRange::inside;
-};
-
-template <class Point>
-Position position(const std::vector<Point>& p, double fo_mhz) {
-    // A frequency that differs from an end point by rounding alone (14.2 MHz against
-    // 0.0142 GHz) is at that point, not outside the file.
-    constexpr double kSameFrequency = 1e-12;
-    const auto at_end = [&](const Point& end) {
-        return std::fabs(fo_mhz - end.freq_mhz) <= kSameFrequency * std::fabs(end.freq_mhz);
-    };
-    Position out;
-    if (fo_mhz <= p.front().freq_mhz || std::isnan(fo_mhz)) {
-        if (!at_end(p.front())) out.range = FrequencyRange::below;
-        return out;
-    }
-    if (fo_mhz >= p.back().freq_mhz) {
-        out.lo = p.size() - 1;
-        if (!at_end(p.back())) out.range = FrequencyRange::above;
-        return out;
-    }
-    const auto hi = std::upper_bound(p.begin(), p.end(), fo_mhz, [](double f, const Point& point) {
-        return f < point.freq_mhz;
-    });
-    const auto lo = hi - 1;
-    out.lo = static_cast<std::size_t>(lo - p.begin());
-    out.t = (fo_mhz - lo->freq_mhz) / (hi->freq_mhz - lo->freq_mhz);
-    return out;
-}
 
 // Γ at one real reference renormalised to another: (Γ - ρ) / (1 - ρ Γ).
 Complex renormalised(Complex gamma, double from_ohm, double to_ohm) {
@@ -148,7 +111,7 @@ SMatrix renormalise(const SMatrix& s, double r1_ohm, double r2_ohm, double to_oh
 
 TwoPortAt two_port_at(const TwoPortData& data, double fo_mhz, double z0_ohm) {
     TwoPortAt out;
-    const Position at = position(data.points, fo_mhz);
+    const FrequencyPosition at = frequency_position(data.points, fo_mhz);
     out.range = at.range;
     const SMatrix& lo = data.points[at.lo].s;
     if (at.t == 0.0) {
@@ -160,7 +123,7 @@ TwoPortAt two_port_at(const TwoPortData& data, double fo_mhz, double z0_ohm) {
     }
     out.s = renormalise(out.s, data.reference_ohm, data.reference_ohm, z0_ohm);
     if (data.noise.empty()) return out;
-    const Position n = position(data.noise, fo_mhz);
+    const FrequencyPosition n = frequency_position(data.noise, fo_mhz);
     out.noise_range = n.range;
     NoiseParameters noise = data.noise[n.lo].noise;
     if (n.t != 0.0) {
