@@ -28,12 +28,8 @@ BandRequest parallel_rc_band(std::vector<Element> elements) {
     return r;
 }
 
-void BM_MatchBandEightElements(benchmark::State& bench) {
-    using testing::make_lumped;
-    const BandRequest r = parallel_rc_band(
-        {make_lumped('L', 'P', 0.03), make_lumped('C', 'S', 20), make_lumped('L', 'P', 0.05),
-         make_lumped('C', 'S', 10), make_lumped('L', 'P', 0.05), make_lumped('C', 'S', 10),
-         make_lumped('L', 'P', 0.05), make_lumped('C', 'S', 10)});
+// The request optimised at every iteration, the evaluations and worst |Γ| of the last.
+void run_match_band(benchmark::State& bench, const BandRequest& r) {
     synthesis::BandResult m;
     for (auto _ : bench) {
         m = synthesis::match_band(r);
@@ -42,19 +38,21 @@ void BM_MatchBandEightElements(benchmark::State& bench) {
     bench.counters["evaluations"] = m.evaluations;
     bench.counters["worst_gamma"] = m.worst_gamma_after;
 }
+
+void BM_MatchBandEightElements(benchmark::State& bench) {
+    using testing::make_lumped;
+    const BandRequest r = parallel_rc_band(
+        {make_lumped('L', 'P', 0.03), make_lumped('C', 'S', 20), make_lumped('L', 'P', 0.05),
+         make_lumped('C', 'S', 10), make_lumped('L', 'P', 0.05), make_lumped('C', 'S', 10),
+         make_lumped('L', 'P', 0.05), make_lumped('C', 'S', 10)});
+    run_match_band(bench, r);
+}
 BENCHMARK(BM_MatchBandEightElements)->Unit(benchmark::kMillisecond);
 
 // The benchmarks' mixed ladder with a loss on every L and C: lines, a stub and a Z among them.
 void BM_MatchBandMixedLossyLadder(benchmark::State& bench) {
     const auto slots = bench_networks::lossy(bench_networks::mixed_ladder());
-    const BandRequest r = parallel_rc_band({slots.begin() + 1, slots.begin() + 9});
-    synthesis::BandResult m;
-    for (auto _ : bench) {
-        m = synthesis::match_band(r);
-        benchmark::DoNotOptimize(m.elements.data());
-    }
-    bench.counters["evaluations"] = m.evaluations;
-    bench.counters["worst_gamma"] = m.worst_gamma_after;
+    run_match_band(bench, parallel_rc_band({slots.begin() + 1, slots.begin() + 9}));
 }
 BENCHMARK(BM_MatchBandMixedLossyLadder)->Unit(benchmark::kMillisecond);
 
