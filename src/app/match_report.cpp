@@ -104,29 +104,16 @@ BandMatch match_file_network(const FileNetwork& n, const MatchArguments& a) {
     m.points = static_cast<int>(a.points);
     const synthesis::BandRequest r = band_request(n.net, n.start, a.from_mhz, a.to_mhz, m.points);
     m.limit = band_limit(n.net, n.start, a.from_mhz, a.to_mhz);
-    const auto shown = [&](synthesis::BandResult& result) {
-        result.worst_gamma_after =
-            shown_worst_gamma(n.net, n.start, a.from_mhz, a.to_mhz, result.elements,
-                              result.worst_gamma_after, m.limit);
-    };
     if (r.elements.empty()) {
         m.searched = true;
-        m.ladders = synthesis::search_ladders(r, 5);
-        for (synthesis::LadderMatch& l : m.ladders) shown(l.result);
-        std::stable_sort(m.ladders.begin(), m.ladders.end(), [](const auto& x, const auto& y) {
-            return x.result.worst_gamma_after < y.result.worst_gamma_after;
-        });
-        if (m.ladders.empty()) {
-            m.result.worst_gamma_before = synthesis::band_worst_gamma(r, r.elements);
-            m.result.worst_gamma_after = m.result.worst_gamma_before;
-            m.result.left_alone = true;
-            m.result.swr2_before = m.result.swr2_after = synthesis::BandEdges{a.from_mhz, a.to_mhz};
-        } else {
-            m.result = m.ladders.front().result;
-        }
+        m.ladders = shown_ladders(n.net, n.start, a.from_mhz, a.to_mhz, r, 5, m.limit);
+        m.result = m.ladders.empty() ? bare_start_result(r, a.from_mhz, a.to_mhz)
+                                     : m.ladders.front().result;
     } else {
         m.result = synthesis::match_band(r);
-        shown(m.result);
+        m.result.worst_gamma_after =
+            shown_worst_gamma(n.net, n.start, a.from_mhz, a.to_mhz, m.result.elements,
+                              m.result.worst_gamma_after, m.limit);
         m.lossy = band_has_lossy_parts(n.net);
     }
     return m;

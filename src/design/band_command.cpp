@@ -435,20 +435,12 @@ void search_empty_network(State& s, const Band& b, const BandRequest& r,
                           const std::optional<synthesis::BandLimit>& limit) {
     save_chart_area(s);
     bool stopped = false;
-    std::vector<LadderMatch> ladders = synthesis::search_ladders(r, 5, progress_of(s, r, stopped));
+    const std::vector<LadderMatch> ladders =
+        shown_ladders(s.net, s.start, b.f1_mhz, b.f2_mhz, r, 5, limit, progress_of(s, r, stopped));
     restore_chart_area(s);
-    for (LadderMatch& l : ladders) shown(s, b, limit, l.result);
-    std::stable_sort(ladders.begin(), ladders.end(), [](const auto& x, const auto& y) {
-        return x.result.worst_gamma_after < y.result.worst_gamma_after;
-    });
     if (ladders.empty()) {
         // The bare start shows SWR < 2 over the band: nothing to add.
-        BandResult bare;
-        bare.worst_gamma_before = synthesis::band_worst_gamma(r, r.elements);
-        bare.worst_gamma_after = bare.worst_gamma_before;
-        bare.left_alone = true;
-        bare.swr2_after = synthesis::BandEdges{b.f1_mhz, b.f2_mhz};
-        s.band_match = summary_of(b, bare, limit, false);
+        s.band_match = summary_of(b, bare_start_result(r, b.f1_mhz, b.f2_mhz), limit, false);
         s.band_match.searched = true;
         show_result(s, b, {});
         return;

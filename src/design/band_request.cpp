@@ -101,4 +101,29 @@ double shown_worst_gamma(const NetworkState& net, const StartState& st, double f
     return std::max(worst_at_points, synthesis::band_worst_gamma(dense, elements));
 }
 
+std::vector<synthesis::LadderMatch> shown_ladders(const NetworkState& net, const StartState& st,
+                                                  double f1_mhz, double f2_mhz,
+                                                  const synthesis::BandRequest& r, int count,
+                                                  const std::optional<synthesis::BandLimit>& limit,
+                                                  const synthesis::BandProgressCallback& progress) {
+    std::vector<synthesis::LadderMatch> ladders = synthesis::search_ladders(r, count, progress);
+    for (synthesis::LadderMatch& l : ladders)
+        l.result.worst_gamma_after = shown_worst_gamma(net, st, f1_mhz, f2_mhz, l.result.elements,
+                                                       l.result.worst_gamma_after, limit);
+    std::stable_sort(ladders.begin(), ladders.end(), [](const auto& x, const auto& y) {
+        return x.result.worst_gamma_after < y.result.worst_gamma_after;
+    });
+    return ladders;
+}
+
+synthesis::BandResult bare_start_result(const synthesis::BandRequest& r, double f1_mhz,
+                                        double f2_mhz) {
+    synthesis::BandResult bare;
+    bare.worst_gamma_before = synthesis::band_worst_gamma(r, r.elements);
+    bare.worst_gamma_after = bare.worst_gamma_before;
+    bare.left_alone = true;
+    bare.swr2_before = bare.swr2_after = synthesis::BandEdges{f1_mhz, f2_mhz};
+    return bare;
+}
+
 }  // namespace kalvero

@@ -43,6 +43,19 @@ inline constexpr int kLimitCheckPoints = 1001;
                                        double worst_at_points,
                                        const std::optional<synthesis::BandLimit>& limit);
 
+// For an empty network: the `count` best ladders synthesis::search_ladders finds over the
+// request's band, each worst |Γ| after as shown_worst_gamma gives it, the best first. Empty
+// when the bare start shows SWR < 2 over the band already.
+[[nodiscard]] std::vector<synthesis::LadderMatch> shown_ladders(
+    const NetworkState& net, const StartState& st, double f1_mhz, double f2_mhz,
+    const synthesis::BandRequest& r, int count, const std::optional<synthesis::BandLimit>& limit,
+    const synthesis::BandProgressCallback& progress = {});
+
+// The result for a bare start that shows SWR < 2 over [f1, f2] already: left alone, its
+// worst |Γ| before and after, SWR < 2 over the whole band.
+[[nodiscard]] synthesis::BandResult bare_start_result(const synthesis::BandRequest& r,
+                                                      double f1_mhz, double f2_mhz);
+
 // Whether any element of the ladder has a loss: then loss can lower |Γ| below the limit.
 [[nodiscard]] bool band_has_lossy_parts(const NetworkState& net);
 [[nodiscard]] bool has_lossy_parts(const std::vector<Element>& elements);
