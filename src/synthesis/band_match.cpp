@@ -463,7 +463,11 @@ std::vector<LadderMatch> search_ladders(const BandRequest& r, int count,
     BandRequest bare = r;
     bare.elements.clear();
     bare.tunable.clear();
-    if (band_worst_gamma(bare, bare.elements) < kSwr2Gamma) return done;
+    // What the bare start shows, the same for every ladder.
+    const double bare_worst = band_worst_gamma(bare, bare.elements);
+    if (bare_worst < kSwr2Gamma) return done;
+    const std::optional<BandEdges> bare_swr2 =
+        widest_swr2_run(bare, band_gamma_magnitudes(bare, bare.elements));
     const double f1 = *std::min_element(r.band_mhz.begin(), r.band_mhz.end());
     const double f2 = *std::max_element(r.band_mhz.begin(), r.band_mhz.end());
     const double fc = band_centre_mhz(f1, f2);
@@ -505,9 +509,9 @@ std::vector<LadderMatch> search_ladders(const BandRequest& r, int count,
             m.result.elements = again.elements,
             m.result.worst_gamma_after = again.worst_gamma_after;
         m.result.evaluations += again.evaluations;
-        m.result.worst_gamma_before = band_worst_gamma(bare, bare.elements);
+        m.result.worst_gamma_before = bare_worst;
         m.result.left_alone = false;
-        m.result.swr2_before = widest_swr2_run(bare, band_gamma_magnitudes(bare, bare.elements));
+        m.result.swr2_before = bare_swr2;
         m.result.swr2_after = widest_swr2_run(bare, band_gamma_magnitudes(bare, m.result.elements));
     }
     std::erase_if(done, [&](const LadderMatch& m) { return has_idle_element(bare, m.result); });
