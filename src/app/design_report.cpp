@@ -1,7 +1,6 @@
 #include "app/design_report.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "chart/chart.h"
 #include "common/numbers.h"
 #include "entry/start_impedance.h"
+#include "platform/files/replace_file.h"
 #include "rf/rf.h"
 
 namespace kalvero {
@@ -314,20 +314,12 @@ OutputResult write_design_networks(const std::string& dir, const Design& d) {
         const std::string& path = paths[k];
         const std::string text =
             network_file_text(design_network_values(d.request, d.matches[k].solution));
-        std::FILE* f = std::fopen(path.c_str(), "wbx");  // "x": fails on an existing file
-        if (!f) {
-            const int error = errno;
+        const int error = create_new_file(path, text);
+        if (error != 0) {
             remove_all(written);
             return OutputResult::failure("cannot write " + path + ": " + std::strerror(error));
         }
         written.push_back(path);
-        const bool whole = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        const int error = errno;
-        if (std::fclose(f) != 0 || !whole) {
-            const int reason = whole ? errno : error;
-            remove_all(written);
-            return OutputResult::failure("cannot write " + path + ": " + std::strerror(reason));
-        }
     }
     return OutputResult::success();
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +10,7 @@
 #include "app/report_fields.h"
 #include "design/band_request.h"
 #include "files/network_file.h"
+#include "platform/files/replace_file.h"
 
 namespace kalvero {
 namespace {
@@ -136,21 +136,11 @@ OutputResult write_matched_network(const std::string& path, const FileNetwork& n
     v.net.element_count = count;
     v.net.recompute_from = count > 0 ? 1 : 0;
     v.net.recompute_to = count;
-    const std::string text = network_file_text(v, path);
-    std::FILE* f = std::fopen(path.c_str(), "wbx");  // "x": fails on an existing file
-    if (!f) {
-        const int error = errno;
-        if (error == EEXIST)
-            return OutputResult::failure(path + " exists already: match overwrites no file");
+    const int error = create_new_file(path, network_file_text(v, path));
+    if (error == EEXIST)
+        return OutputResult::failure(path + " exists already: match overwrites no file");
+    if (error != 0)
         return OutputResult::failure("cannot write " + path + ": " + std::strerror(error));
-    }
-    const bool whole = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const int error = errno;
-    if (std::fclose(f) != 0 || !whole) {
-        const int reason = whole ? errno : error;
-        std::remove(path.c_str());
-        return OutputResult::failure("cannot write " + path + ": " + std::strerror(reason));
-    }
     return OutputResult::success();
 }
 

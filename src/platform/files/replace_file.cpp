@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -128,6 +129,19 @@ OutputResult replace_file(const std::string& path, std::string_view bytes) {
     }
     if (::close(fd) != 0 && error == 0) error = errno;
     return result(error);
+}
+
+int create_new_file(const std::string& path, std::string_view bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wbx");  // "x": fails on an existing file
+    if (!f) return errno;
+    const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const int error = errno;
+    if (std::fclose(f) != 0 || !whole) {
+        const int reason = whole ? errno : error;
+        std::remove(path.c_str());
+        return reason;
+    }
+    return 0;
 }
 
 }  // namespace kalvero

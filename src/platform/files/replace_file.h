@@ -22,4 +22,9 @@ namespace kalvero {
 // reads "cannot write PATH: REASON".
 OutputResult replace_file(const std::string& path, std::string_view bytes);
 
+// Writes `bytes` as a new file at `path`: a file or link that is there already is never
+// opened. 0 on success, else the error number (EEXIST where something has the name already);
+// a file made but not written whole is removed.
+[[nodiscard]] int create_new_file(const std::string& path, std::string_view bytes);
+
 }  // namespace kalvero
