@@ -505,9 +505,10 @@ std::vector<LadderMatch> search_ladders(const BandRequest& r, int count,
         BandRequest one = bare;
         one.elements = m.result.elements;
         BandResult again = optimise(one, {}, Effort{3, 150});
-        if (again.worst_gamma_after <= m.result.worst_gamma_after)
-            m.result.elements = again.elements,
+        if (again.worst_gamma_after <= m.result.worst_gamma_after) {
+            m.result.elements = again.elements;
             m.result.worst_gamma_after = again.worst_gamma_after;
+        }
         m.result.evaluations += again.evaluations;
         m.result.worst_gamma_before = bare_worst;
         m.result.left_alone = false;
