@@ -10,6 +10,7 @@ input for --keys and the standard output for the dumps.
 
 import cmath
 import csv
+import functools
 import io
 import json
 import math
@@ -25,6 +26,12 @@ np.complex = complex
 np.float = float
 import skrf  # noqa: E402
 
+# The writer of network files the command-line tests share, imported without leaving compiled
+# files in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import network_files  # noqa: E402
+
 TOLERANCE = 1e-12
 PI = 3.1415927  # the program's own value
 DB_PER_NEPER = 20 * 0.4342944819
@@ -32,21 +39,7 @@ Z0 = 50.0
 FO = 10.0
 
 
-def network_file(start_mode, start, elements, start_unit="", entry_1=0.0, entry_2=0.0, fo=FO,
-                 z0=Z0, signature="P.LANVIRE"):
-    """The 127 lines of a network file; elements as (type, conn, value), slots 1 up; node 0
-    is `start` (ohm) at Z0 whatever the Z0 written."""
-    gamma = (start / Z0 - 1) / (start / Z0 + 1)
-    lines = [signature, fo, z0, len(elements), start_mode, 1, len(elements), 0, start_unit,
-             entry_2, entry_1, 0, 0, "I", 0, 0, gamma.real, gamma.imag, 1, 234, 173,
-             0, 0, 0, 0, 0, 0, "+"]
-    lines += [0] * 33
-    slots = [(0, 0, 0)] + [(ord(t), v, ord(c)) for (t, c, v) in elements]
-    slots += [(0, 0, 0)] * (11 - len(slots))
-    for (t, v, c) in slots:
-        lines += [t, v, c, 0, 0, 0]
-    assert len(lines) == 127
-    return "".join(" %r \r\n" % x if not isinstance(x, str) else x + "\r\n" for x in lines)
+network_file = functools.partial(network_files.network_file, fo=FO)
 
 
 def start_impedance(mode, r, second, f):

@@ -9,6 +9,7 @@ for its values is computed again here. Bad bands exit 2 with one line on stderr;
 onto an existing file exits 1 and leaves it as it was.
 """
 
+import functools
 import json
 import os
 import subprocess
@@ -21,6 +22,12 @@ import numpy as np
 np.complex = complex
 np.float = float
 import skrf  # noqa: E402
+
+# The writer of network files the command-line tests share, imported without leaving compiled
+# files in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import network_files  # noqa: E402
 
 PI = 3.1415927  # the program's own value
 Z0 = 50.0
@@ -48,20 +55,7 @@ def write_load(work):
     return back.s[:, 0, 0]
 
 
-def network_file(start_mode, start, elements, start_unit="", entry_1=0.0, entry_2=0.0,
-                 fo=100.0, kind="I"):
-    """The 127 lines of a network file; elements as (type, conn, value) from the load."""
-    gamma = (start / Z0 - 1) / (start / Z0 + 1)
-    lines = ["P.LANVIRE", fo, Z0, len(elements), start_mode, 1, len(elements), 0, start_unit,
-             entry_2, entry_1, 0, 0, kind, 0, 0, gamma.real, gamma.imag, 1, 234, 173,
-             0, 0, 0, 0, 0, 0, "+"]
-    lines += [0] * 33
-    slots = [(0, 0, 0)] + [(ord(t), v, ord(c)) for (t, c, v) in elements]
-    slots += [(0, 0, 0)] * (11 - len(slots))
-    for (t, v, c) in slots:
-        lines += [t, v, c, 0, 0, 0]
-    assert len(lines) == 127
-    return "".join(" %r \r\n" % x if not isinstance(x, str) else x + "\r\n" for x in lines)
+network_file = functools.partial(network_files.network_file, fo=100.0)
 
 
 def ladder_gamma(start_gamma, shape, values):
